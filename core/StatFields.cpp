@@ -1,0 +1,44 @@
+#include "StatFields.h"
+
+#include "FieldText.h"
+
+TStatFields::TStatFields(TErrorReport& errorReport)
+{
+    for (const TStat stat : AllStats) {
+        TEntryField& pure = Pure(stat);
+        TEntryField& boosted = Boosted(stat);
+        pure.SetText("0"); // no rule bound yet, so nothing runs
+        pure.SetErrorReport(&errorReport);
+        boosted.SetErrorReport(&errorReport);
+        pure.SetOnChange([this, stat] { PureChanged(stat); });
+        boosted.SetOnChange([this, stat] { BoostedChanged(stat); });
+    }
+}
+
+void TStatFields::PureChanged(TStat stat)
+{
+    TEntryField& pure = Pure(stat);
+    TEntryField& boosted = Boosted(stat);
+    if (pure.Text().empty())
+        pure.SetText("0"); // runs this rule again, nested, on "0"
+    boosted.SetText(pure.Text());
+    FieldTextToInt(boosted.Text());
+    boosted.SetFontColor(clWindowText);
+}
+
+void TStatFields::BoostedChanged(TStat stat)
+{
+    TEntryField& pure = Pure(stat);
+    TEntryField& boosted = Boosted(stat);
+    if (boosted.Text().empty())
+        boosted.SetText("0"); // runs this rule again, nested, on "0"
+    const int32_t boostedValue = FieldTextToInt(boosted.Text());
+    const int32_t pureValue = FieldTextToInt(pure.Text());
+    boosted.SetFontColor(boostedValue > pureValue ? clGreen : clWindowText);
+}
+
+void TStatFields::CopyPureToBoosted()
+{
+    for (const TStat stat : AllStats)
+        Boosted(stat).SetText(Pure(stat).Text());
+}

@@ -1,0 +1,291 @@
+#include "EntryField.h"
+#include "Errors.h"
+#include "FieldText.h"
+#include "StatFields.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Quoting(const std::string& text)
+{
+    return NotAnIntegerMessage(text);
+}
+
+TEST(EntryFieldTest, AssignmentNotifiesOnlyOnARealChange)
+{
+    TEntryField field("abc");
+    int notifications = 0;
+    int displays = 0;
+    field.SetOnChange([&] { ++notifications; });
+    field.SetOnDisplay([&] { ++displays; });
+
+    field.SetText("abc");
+    EXPECT_EQ(notifications, 0);
+    field.SetText("ABC"); // case counts
+    EXPECT_EQ(notifications, 1);
+    field.SetText("ABC ");
+    EXPECT_EQ(notifications, 2);
+    field.SetFontColor(clGreen);
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(field.FontColor(), clGreen);
+    EXPECT_EQ(displays, 3); // two assignments and the colour
+
+    field.UserChanged("ABC "); // the user's edit always notifies, and is already shown
+    EXPECT_EQ(notifications, 3);
+    EXPECT_EQ(displays, 3);
+}
+
+TEST(EntryFieldTest, NotificationSeesTheNewTextAndRunsInsideTheAssignment)
+{
+    TEntryField field("a");
+    std::vector<std::string> seen;
+    field.SetOnChange([&] { seen.push_back(field.Text()); });
+    field.SetText("b");
+    seen.push_back("after");
+    EXPECT_EQ(seen, (std::vector<std::string>{"b", "after"}));
+}
+
+TEST(EntryFieldTest, EachNotificationIsItsOwnErrorBoundary)
+{
+    std::vector<std::string> reports;
+    TErrorReport report = [&](const std::string& message) { reports.push_back(message); };
+    TEntryField inner("", &report);
+    TEntryField outer("", &report);
+    inner.SetOnChange([] { throw EConvertError("inner"); });
+    std::vector<std::string> steps;
+    outer.SetOnChange([&] {
+        steps.push_back("before");
+        inner.SetText("x"); // reported by inner's boundary; this rule goes on
+        steps.push_back("after");
+        throw EInvalidOp();
+    });
+    outer.UserChanged("y");
+    EXPECT_EQ(steps, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"inner", EInvalidOp::DefaultMessage}));
+}
+
+TEST(EntryFieldTest, NotificationsNestWithoutLimit)
+{
+    // A rule that assigns its own field: counts down from 20000, one level per step.
+    TEntryField field("0");
+    int deepest = 0;
+    int depth = 0;
+    field.SetOnChange([&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        const int value = FieldTextToInt(field.Text());
+        if (value > 0)
+            field.SetText(IntToFieldText(value - 1));
+        --depth;
+    });
+    field.SetText("20000");
+    EXPECT_EQ(field.Text(), "0");
+    EXPECT_EQ(deepest, 20001);
+}
+
+// The ten fields, with every rule run logged ("P" pure, "B" boosted) and every report kept.
+class StatFieldsTest : public ::testing::Test {
+protected:
+    StatFieldsTest()
+    {
+        for (const TStat stat : AllStats) {
+            Fields.Pure(stat).SetOnChange([this, stat] {
+                Rules.push_back("P");
+                Fields.PureChanged(stat);
+            });
+            Fields.Boosted(stat).SetOnChange([this, stat] {
+                Rules.push_back("B");
+                Fields.BoostedChanged(stat);
+            });
+        }
+    }
+
+    void Forget()
+    {
+        Rules.clear();
+        Reports.clear();
+    }
+
+    // Every boosted field holds its pure value's number here and is in the right colour.
+    void ExpectInvariant()
+    {
+        for (const TStat stat : AllStats) {
+            int32_t pure = 0;
+            int32_t boosted = 0;
+            try {
+                pure = FieldTextToInt(Fields.Pure(stat).Text());
+                boosted = FieldTextToInt(Fields.Boosted(stat).Text());
+            } catch (const EConvertError&) {
+                continue;
+            }
+            EXPECT_EQ(Fields.Boosted(stat).FontColor(), boosted > pure ? clGreen : clWindowText);
+        }
+    }
+
+    std::vector<std::string> Reports;
+    TErrorReport Report = [this](const std::string& message) { Reports.push_back(message); };
+    TStatFields Fields{Report};
+    std::vector<std::string> Rules;
+};
+
+TEST_F(StatFieldsTest, StartsWithPureZeroAndEmptyBoostedUntilActivation)
+{
+    for (const TStat stat : AllStats) {
+        EXPECT_EQ(Fields.Pure(stat).Text(), "0");
+        EXPECT_EQ(Fields.Boosted(stat).Text(), "");
+        EXPECT_EQ(Fields.Boosted(stat).FontColor(), clWindowText);
+    }
+    Fields.CopyPureToBoosted();
+    EXPECT_EQ(Rules, (std::vector<std::string>{"B", "B", "B", "B", "B"}));
+    EXPECT_TRUE(Reports.empty());
+    for (const TStat stat : AllStats) {
+        EXPECT_EQ(Fields.Boosted(stat).Text(), "0");
+        EXPECT_EQ(Fields.Boosted(stat).FontColor(), clWindowText);
+    }
+}
+
+enum class TEvent { UserSetsPure, UserSetsBoosted };
+enum class TExpectColor { WindowText, Green, Unchanged };
+
+TEST_F(StatFieldsTest, EventTable)
+{
+    struct Case {
+        const char* Name;
+        std::string Pure, Boosted; // reached by user edits before the event
+        TColor StartColor;         // then set directly, so that "unchanged" can be seen
+        TEvent Event;
+        std::string Typed;
+        std::vector<std::string> Rules;
+        std::string PureAfter, BoostedAfter;
+        TExpectColor Color;
+        std::vector<std::string> Reports;
+    };
+    const std::string T = "abc";
+    const Case cases[] = {
+        {"pure to integer, twin differs", "5", "5", clGreen, TEvent::UserSetsPure, "7", {"P", "B"}, "7", "7",
+         TExpectColor::WindowText, {}},
+        {"pure to integer, twin already equal", "5", "7", clGreen, TEvent::UserSetsPure, "7", {"P"}, "7", "7",
+         TExpectColor::WindowText, {}},
+        {"pure emptied", "5", "5", clGreen, TEvent::UserSetsPure, "", {"P", "P", "B"}, "0", "0",
+         TExpectColor::WindowText, {}},
+        {"pure emptied, twin already 0", "5", "0", clGreen, TEvent::UserSetsPure, "", {"P", "P"}, "0", "0",
+         TExpectColor::WindowText, {}},
+        {"pure to non-integer, twin differs", "5", "5", clGreen, TEvent::UserSetsPure, T, {"P", "B"}, T, T,
+         TExpectColor::Unchanged, {Quoting(T), Quoting(T)}},
+        {"pure to non-integer, twin already equal", "5", T, clGreen, TEvent::UserSetsPure, T, {"P"}, T, T,
+         TExpectColor::Unchanged, {Quoting(T)}},
+        {"boosted above pure", "5", "5", clWindowText, TEvent::UserSetsBoosted, "9", {"B"}, "5", "9",
+         TExpectColor::Green, {}},
+        {"boosted below pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "3", {"B"}, "5", "3",
+         TExpectColor::WindowText, {}},
+        {"boosted equal to pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "5", {"B"}, "5", "5",
+         TExpectColor::WindowText, {}},
+        {"boosted to non-integer", "5", "9", clGreen, TEvent::UserSetsBoosted, "xyz", {"B"}, "5", "xyz",
+         TExpectColor::Unchanged, {Quoting("xyz")}},
+        {"boosted to integer, pure not", T, T, clGreen, TEvent::UserSetsBoosted, "4", {"B"}, T, "4",
+         TExpectColor::Unchanged, {Quoting(T)}},
+        {"boosted emptied, pure integer", "3", "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, "3", "0",
+         TExpectColor::WindowText, {}},
+        {"boosted emptied, pure negative", "-1", "9", clWindowText, TEvent::UserSetsBoosted, "", {"B", "B"}, "-1",
+         "0", TExpectColor::Green, {}},
+        {"boosted emptied, pure not integer", T, "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, T, "0",
+         TExpectColor::Unchanged, {Quoting(T), Quoting(T)}},
+        {"spaces are not empty", "5", "5", clGreen, TEvent::UserSetsPure, "   ", {"P", "B"}, "   ", "   ",
+         TExpectColor::Unchanged, {Quoting("   "), Quoting("   ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEntryField& pure = Fields.Pure(TStat::Sag);
+        TEntryField& boosted = Fields.Boosted(TStat::Sag);
+        pure.UserChanged(c.Pure);
+        boosted.UserChanged(c.Boosted);
+        ASSERT_EQ(pure.Text(), c.Pure);
+        ASSERT_EQ(boosted.Text(), c.Boosted);
+        boosted.SetFontColor(c.StartColor);
+        Forget();
+
+        (c.Event == TEvent::UserSetsPure ? pure : boosted).UserChanged(c.Typed);
+
+        EXPECT_EQ(Rules, c.Rules);
+        EXPECT_EQ(pure.Text(), c.PureAfter);
+        EXPECT_EQ(boosted.Text(), c.BoostedAfter);
+        const TColor expected = c.Color == TExpectColor::Green        ? clGreen
+                                : c.Color == TExpectColor::WindowText ? clWindowText
+                                                                      : c.StartColor;
+        EXPECT_EQ(boosted.FontColor(), expected);
+        EXPECT_EQ(Reports, c.Reports);
+        // The other statistics are untouched.
+        EXPECT_EQ(Fields.Pure(TStat::Int).Text(), "0");
+        EXPECT_EQ(Fields.Boosted(TStat::Int).Text(), "");
+    }
+}
+
+TEST_F(StatFieldsTest, ComparisonIsNumericAndCopyIsTextual)
+{
+    struct Case {
+        std::string Pure, Boosted;
+        TColor Color;
+    };
+    const Case cases[] = {
+        {"10", "9", clWindowText},  {"9", "010", clGreen},       {"5", "05", clWindowText},
+        {"15", "$10", clGreen},     {"-5", "-4", clGreen},       {"0", "$FFFFFFFF", clWindowText},
+        {"2147483646", "2147483647", clGreen}, {" 7", "7", clWindowText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pure + " / " + c.Boosted);
+        Fields.Pure(TStat::Force).UserChanged(c.Pure);
+        EXPECT_EQ(Fields.Boosted(TStat::Force).Text(), c.Pure); // copied as typed, blanks included
+        Fields.Boosted(TStat::Force).UserChanged(c.Boosted);
+        EXPECT_EQ(Fields.Boosted(TStat::Force).FontColor(), c.Color);
+        EXPECT_TRUE(Reports.empty());
+    }
+}
+
+TEST_F(StatFieldsTest, ActivationGoesOnAfterAnError)
+{
+    Fields.Pure(TStat::End).UserChanged("zz"); // B gets "zz" too; two reports
+    Fields.Boosted(TStat::End).UserChanged(""); // "0" now, two more reports quoting "zz"
+    ASSERT_EQ(Reports.size(), 4u);
+    Forget();
+    // Make End's boosted field differ again so that activation assigns and reports.
+    Fields.Boosted(TStat::End).SetFontColor(clGreen);
+    for (const TStat stat : AllStats)
+        Fields.Boosted(stat).UserChanged("");
+    Forget();
+    // Pure Force "1": activation copies "1"; End copies "zz" and fails; Dext to Int go on.
+    Fields.Pure(TStat::Force).UserChanged("1");
+    Fields.Boosted(TStat::Force).UserChanged("9");
+    Forget();
+    Fields.CopyPureToBoosted();
+    EXPECT_EQ(Rules, (std::vector<std::string>{"B", "B"})); // Force and End; Dext..Int already "0"
+    EXPECT_EQ(Reports, (std::vector<std::string>{Quoting("zz")}));
+    EXPECT_EQ(Fields.Boosted(TStat::Force).Text(), "1");
+    EXPECT_EQ(Fields.Boosted(TStat::End).Text(), "zz");
+}
+
+TEST_F(StatFieldsTest, InvariantHoldsAfterRandomEdits)
+{
+    const std::string texts[] = {"", "0", "1", "5", "-3", "10", "010", "$A", " 4", "abc", "9 ", "2147483647",
+                                 "-2147483648", "x7FFFFFFF", "7"};
+    std::mt19937 random(7);
+    Fields.CopyPureToBoosted();
+    for (int step = 0; step < 20000; ++step) {
+        const TStat stat = AllStats[random() % StatCount];
+        TEntryField& field = random() % 2 ? Fields.Pure(stat) : Fields.Boosted(stat);
+        field.UserChanged(texts[random() % std::size(texts)]);
+        for (const TStat s : AllStats) {
+            ASSERT_FALSE(Fields.Pure(s).Text().empty());
+            ASSERT_FALSE(Fields.Boosted(s).Text().empty());
+        }
+        ExpectInvariant();
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace
