@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool xclip x11-utils imagemagick
 )
 

@@ -1,0 +1,151 @@
+#include "Application.h"
+
+#include "Errors.h"
+#include "ModalForm.h"
+
+#include <QEventLoop>
+#include <QFont>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QWidget>
+
+TApplication* Application = nullptr;
+
+QFont WindowFont()
+{
+    // Stands in for "MS Sans Serif" 8 pt: a sans-serif face whose text is 13 pixels high
+    // at 11 pixels, and narrow enough for the labels' widths.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QString ApplicationTitleFromPath(const QString& programPath)
+{
+    QString name = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+QString ErrorBoxDisplayText(const QString& text)
+{
+    // A label lays out every character it holds; a message quoting a field of a million
+    // characters would freeze the box. Nobody reads that much: keep both ends.
+    constexpr qsizetype Kept = 2000;
+    if (text.size() <= 2 * Kept)
+        return text;
+    return text.left(Kept) + QStringLiteral(" […] ") + text.right(Kept);
+}
+
+bool TQtApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (Application)
+            Application->ReportCurrentException();
+        return false;
+    }
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : FQt(argc, argv), FTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()))
+{
+    Application = this;
+    // The title names the program on the desktop (WM_CLASS on X11). Not the display name:
+    // Qt would append that to every window caption.
+    QCoreApplication::setApplicationName(FTitle);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Closing the main window ends the run, whatever else is open (see Run).
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+void TApplication::ReportCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (const Exception& error) {
+        ShowException(error.GetMessage());
+    } catch (const std::exception& error) {
+        ShowException(std::string(error.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    QPointer<QWidget> window = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    QMessageBox box(QMessageBox::Critical, FTitle, ErrorBoxDisplayText(ErrorBoxText(message)), QMessageBox::Ok,
+                    window);
+    // Field texts are quoted in messages: "<b>x</b>" must show as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+
+    // Back to the window that was active, with the focus where it was.
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        if (focus && focus->window() == window)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+int TApplication::ShowModal(TModalForm& form)
+{
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QWidget> previousFocus = previous ? previous->focusWidget() : nullptr;
+
+    QEventLoop loop;
+    form.SetModalResult(0);
+    const QMetaObject::Connection ended =
+        QObject::connect(&form, &TModalForm::ModalEnded, &loop, [&loop] { loop.quit(); });
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    form.raise();
+    form.activateWindow();
+    form.FocusActiveControl();
+    if (form.ModalResult() == 0)
+        loop.exec(QEventLoop::DialogExec);
+    QObject::disconnect(ended);
+    form.hide();
+    form.setWindowModality(Qt::NonModal);
+
+    if (previous && previous->isVisible()) {
+        previous->activateWindow();
+        if (previousFocus)
+            previousFocus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return form.ModalResult();
+}
+
+int TApplication::Run(QWidget& mainForm)
+{
+    mainForm.show();
+    // Without a window manager nothing activates a new window; ask for it, so that the
+    // keyboard goes to the program as it would on any desktop.
+    mainForm.activateWindow();
+    QApplication::exec();
+    // The run ends when the main window closes; nothing is saved, nothing is asked.
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A one-line entry field. Bound to a TEntryField, the model and the widget are one field:
+// the user's edits (typing, deleting, cutting, pasting, undoing) reach the model as one
+// change each, and the model's assignments and colour changes show at once, without an
+// echo back into the model. Unbound, it is a plain field whose text a handler reads and
+// writes. Entering it by the keyboard selects its whole text; a click does not.
+
+#include "EntryField.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    void Bind(TEntryField& model);
+    TEntryField* Model() const { return FModel; }
+
+    // The text as UTF-8, the form the rules read; from the model when bound.
+    std::string FieldText() const;
+    // A handler's write; through the model when bound, so that its rules run.
+    void SetFieldText(const std::string& text);
+
+    TColor FontColor() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void ShowModel();
+    void TextChangedByUser(const QString& text);
+
+    TEntryField* FModel = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "Gauges.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+int GaugeFilledWidth(int innerWidth, int percent)
+{
+    if (innerWidth <= 0)
+        return 0;
+    // 64 bits so that a very wide gauge cannot overflow the product.
+    return static_cast<int>(static_cast<int64_t>(innerWidth) * std::clamp(percent, 0, 100) / 100);
+}
+
+TGauge::TGauge(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    // Compose() covers every pixel, so Qt need not clear the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int TGauge::PercentDone() const
+{
+    const int64_t span = static_cast<int64_t>(FMaxValue) - FMinValue;
+    if (span == 0)
+        return 0;
+    // Integer division truncates toward zero; the span of two ints needs 64 bits.
+    return static_cast<int>((static_cast<int64_t>(FProgress) - FMinValue) * 100 / span);
+}
+
+void TGauge::SetMinValue(int value)
+{
+    if (value == FMinValue)
+        return;
+    const int oldPercent = PercentDone();
+    FMinValue = value;
+    FMaxValue = std::max(FMaxValue, value);
+    ApplyRange(oldPercent);
+}
+
+void TGauge::SetMaxValue(int value)
+{
+    if (value == FMaxValue)
+        return;
+    const int oldPercent = PercentDone();
+    FMaxValue = value;
+    FMinValue = std::min(FMinValue, value);
+    ApplyRange(oldPercent);
+}
+
+void TGauge::SetProgress(int value)
+{
+    value = std::clamp(value, FMinValue, FMaxValue);
+    if (value == FProgress)
+        return;
+    const int oldPercent = PercentDone();
+    FProgress = value;
+    // Only the percentage is drawn, so a move within the same percent is invisible.
+    if (PercentDone() != oldPercent)
+        update();
+}
+
+void TGauge::ApplyRange(int oldPercent)
+{
+    FProgress = std::clamp(FProgress, FMinValue, FMaxValue);
+    if (PercentDone() != oldPercent)
+        update();
+}
+
+void TGauge::SetForeColor(const QColor& color)
+{
+    if (color == FForeColor)
+        return;
+    FForeColor = color;
+    update();
+}
+
+void TGauge::SetBackColor(const QColor& color)
+{
+    if (color == FBackColor)
+        return;
+    FBackColor = color;
+    update();
+}
+
+QImage TGauge::Compose() const
+{
+    const QRect area = rect();
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+
+    const QRect inner = area.adjusted(1, 1, -1, -1);
+    if (inner.isEmpty())
+        return image;
+    const int percent = PercentDone();
+    {
+        QPainter painter(&image);
+        painter.fillRect(inner, FBackColor);
+        const int filled = GaugeFilledWidth(inner.width(), percent);
+        if (filled > 0)
+            painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), FForeColor);
+    }
+
+    // The text is drawn aliased into its own mask so that "covered by a glyph" is a
+    // yes/no question per pixel; inverting rather than painting a colour keeps it
+    // readable over both the bar and the background, whatever their colours.
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QFont textFont = font();
+        textFont.setStyleStrategy(QFont::NoAntialias);
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setFont(textFont);
+        painter.setPen(Qt::black);
+        painter.drawText(area, Qt::AlignCenter, QString::asprintf("%d%%", percent));
+    }
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const auto* glyph = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            if (qAlpha(glyph[x]) != 0)
+                pixel[x] ^= 0x00FFFFFFu; // 255 - each of R, G and B; alpha stays opaque
+        }
+    }
+    return image;
+}
+
+QSize TGauge::sizeHint() const
+{
+    return QSize(150, fontMetrics().height() + 4);
+}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawImage(0, 0, Compose());
+}

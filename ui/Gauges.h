@@ -1,0 +1,54 @@
+#pragma once
+// TGauge is a horizontal bar gauge: a black 1-pixel frame around a background, a bar
+// filled from the left in proportion to Progress within [MinValue, MaxValue], and the
+// whole percentage written in the middle by inverting the pixels under the glyphs.
+// It never takes the focus and lays nothing out: its owner sets its geometry.
+// It has no signals and accepts no input; it only shows a value.
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+// Width in whole pixels of the filled part of a bar whose inside is innerWidth pixels
+// wide, for a percentage of 0..100 (values outside are taken as the nearest bound).
+int GaugeFilledWidth(int innerWidth, int percent);
+
+class TGauge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TGauge(QWidget* parent = nullptr);
+
+    int MinValue() const { return FMinValue; }
+    int MaxValue() const { return FMaxValue; }
+    int Progress() const { return FProgress; }
+    QColor ForeColor() const { return FForeColor; }
+    QColor BackColor() const { return FBackColor; }
+    int PercentDone() const;
+
+    // The bounds always keep MinValue <= MaxValue: setting one past the other drags the
+    // other along. Progress is then brought back inside the new range.
+    void SetMinValue(int value);
+    void SetMaxValue(int value);
+    void SetProgress(int value);
+    void SetForeColor(const QColor& color);
+    void SetBackColor(const QColor& color);
+
+    // The picture of the gauge at its current size, exactly as it is put on screen.
+    QImage Compose() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Keeps Progress in range and repaints if that moved the percentage shown.
+    void ApplyRange(int oldPercent);
+
+    int FMinValue = 0;
+    int FMaxValue = 100;
+    int FProgress = 0;
+    QColor FForeColor = QColor(0, 0, 0);
+    QColor FBackColor = QColor(255, 255, 255);
+};

@@ -1,0 +1,47 @@
+#include "ModalForm.h"
+
+#include <QCloseEvent>
+
+TModalForm::TModalForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+}
+
+void TModalForm::SetModalResult(int result)
+{
+    FModalResult = result;
+    if (result != 0)
+        emit ModalEnded();
+}
+
+void TModalForm::FocusActiveControl()
+{
+    QWidget* control = FActiveControl;
+    if (!control) {
+        // First showing: the first control in tab order that takes the focus.
+        control = nextInFocusChain();
+        while (control && control != this && !(control->focusPolicy() & Qt::TabFocus))
+            control = control->nextInFocusChain();
+        if (control == this)
+            control = nullptr;
+    }
+    if (control)
+        control->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TModalForm::closeEvent(QCloseEvent* event)
+{
+    // The close box, Alt+F4 and the window menu all end the modal showing with 2; the
+    // window is hidden, not destroyed, and keeps its place and size for next time.
+    event->accept();
+    if (FModalResult == 0)
+        SetModalResult(2);
+}
+
+bool TModalForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) {
+        if (QWidget* focus = focusWidget())
+            FActiveControl = focus;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A top-level window that is only ever shown modally (TApplication::ShowModal): it keeps
+// its modal result, hides rather than closes, and remembers the control that last had
+// the focus so that the next showing puts the focus back there. It is a plain window,
+// not a QDialog: Escape closes nothing and Enter presses no default button.
+
+#include <QPointer>
+#include <QWidget>
+
+class TModalForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TModalForm(QWidget* parent = nullptr);
+
+    int ModalResult() const { return FModalResult; }
+    // A value other than 0 ends the modal showing.
+    void SetModalResult(int result);
+
+    // The control that last had the focus here, or the first in tab order.
+    void FocusActiveControl();
+
+signals:
+    void ModalEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int FModalResult = 0;
+    QPointer<QWidget> FActiveControl;
+};

@@ -1,0 +1,13 @@
+// The program block: the application object, the main window, then the hidden about
+// window; run until the main window closes.
+#include "Application.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    TForm1 form1;
+    TForm2 form2;
+    return application.Run(form1);
+}
