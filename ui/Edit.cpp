@@ -75,8 +75,10 @@ void TEdit::TextChangedByUser(const QString& value)
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    // The keyboard (Tab, Shift+Tab, a window coming back) selects the whole text; a click
-    // places the caret, and closing a context menu leaves the selection alone.
-    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+    // Entering the field by the keyboard selects its whole text. A click places the
+    // caret; the window coming back (after a message box, say) keeps the selection the
+    // user left, so that typing goes on where it stopped.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason)
         selectAll();
 }

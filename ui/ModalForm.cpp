@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-TModalForm::TModalForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TModalForm::TModalForm(QWidget* parent) : TForm(parent)
 {
 }
 
@@ -43,5 +43,5 @@ bool TModalForm::event(QEvent* event)
         if (QWidget* focus = focusWidget())
             FActiveControl = focus;
     }
-    return QWidget::event(event);
+    return TForm::event(event);
 }

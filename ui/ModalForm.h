@@ -4,10 +4,11 @@
 // the focus so that the next showing puts the focus back there. It is a plain window,
 // not a QDialog: Escape closes nothing and Enter presses no default button.
 
-#include <QPointer>
-#include <QWidget>
+#include "Form.h"
 
-class TModalForm : public QWidget {
+#include <QPointer>
+
+class TModalForm : public TForm {
     Q_OBJECT
 public:
     explicit TModalForm(QWidget* parent = nullptr);

@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
-#include <QWindow>
 
 TForm1* Form1 = nullptr;
 
@@ -161,7 +160,7 @@ TButton* TForm1::*const ButtonTabOrder[] = {&TForm1::Button1, &TForm1::Button2, 
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : TForm(parent),
       FErrorReport([](const std::string& message) { Application->ShowException(message); }),
       FStatFields(FErrorReport)
 {
@@ -193,9 +192,10 @@ TForm1::TForm1(QWidget* parent)
     // The first focus runs FormActivate; watch for it until it has run.
     qApp->installEventFilter(this);
 
-    move(WindowLeft, WindowTop);
-    resize(WindowWidth, WindowHeight); // corrected for the frame once it is known
+    SetOuterGeometry(QRect(WindowLeft, WindowTop, WindowWidth, WindowHeight));
+    // The first focus goes to the pure Force field with its text selected.
     Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
 }
 
 TForm1::~TForm1()
@@ -384,7 +384,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return TForm::eventFilter(watched, event);
 }
 
 bool TForm1::event(QEvent* event)
@@ -393,28 +393,10 @@ bool TForm1::event(QEvent* event)
     case QEvent::WindowActivate:
         EnsureActivated();
         break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        FitFrame();
-        break;
     default:
         break;
     }
-    return QWidget::event(event);
-}
-
-void TForm1::FitFrame()
-{
-    // The outer size is 581 × 505 with frame and title bar. The frame is known only once
-    // a window manager has framed the window; without one the client area is that size.
-    if (FFrameFitted || !windowHandle())
-        return;
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull())
-        return;
-    FFrameFitted = true;
-    resize(WindowWidth - frame.left() - frame.right(), WindowHeight - frame.top() - frame.bottom());
-    move(WindowLeft, WindowTop);
+    return TForm::event(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

@@ -5,9 +5,8 @@
 // the results. It does no arithmetic and keeps no number outside its fields.
 
 #include "ElementalPower.h"
+#include "Form.h"
 #include "StatFields.h"
-
-#include <QWidget>
 
 #include <array>
 
@@ -18,7 +17,7 @@ class TEdit;
 class TGauge;
 class TGroupBox;
 
-class TForm1 : public QWidget {
+class TForm1 : public TForm {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -68,14 +67,12 @@ protected:
 private:
     void CreateControls();
     void EnsureActivated();
-    void FitFrame();
 
     TErrorReport FErrorReport;
     TStatFields FStatFields;
     QScrollArea* FScrollArea = nullptr;
     QWidget* FCanvas = nullptr;
     bool FActivated = false;
-    bool FFrameFitted = false;
 };
 
 extern TForm1* Form1;

@@ -59,8 +59,7 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Application->Protect([this] { Button1Click(); }); });
 
     QWidget::setTabOrder(Memo1, Button1);
-    move(WindowLeft, WindowTop);
-    resize(WindowWidth, WindowHeight);
+    SetOuterGeometry(QRect(WindowLeft, WindowTop, WindowWidth, WindowHeight));
 }
 
 TForm2::~TForm2()

@@ -1,0 +1,88 @@
+#include "Application.h"
+#include "Unit2.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ApplicationTest, TitleComesFromTheProgramFileName)
+{
+    struct Case {
+        const char* Path;
+        const char* Title;
+    };
+    const Case cases[] = {
+        {"/usr/bin/CALCUL.EXE", "Calcul"},
+        {"/usr/bin/calcul.exe", "calcul"},
+        {"/opt/x/Mon.Calcul.exe", "Mon"},
+        {"/usr/bin/Puissance", "Puissance"},
+        {"/home/a.b/PUISSANCE", "Puissance"},
+        {"Relative", "Relative"},
+        {"/x/.hidden", ""},
+        {"/x/ÉCLAIR.bin", "Éclair"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_EQ(ApplicationTitleFromPath(QString::fromUtf8(c.Path)), QString::fromUtf8(c.Title));
+    }
+    // The running program's own title is the caption of its error box.
+    EXPECT_EQ(Application->Title(), QStringLiteral("ui_tests"));
+}
+
+TEST(ApplicationTest, FullStopRule)
+{
+    struct Case {
+        const char* Message;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Fin.", "Fin."},
+        {"Attention !", "Attention !"},
+        {"(voir)", "(voir)"},
+        {"Vraiment ?", "Vraiment ?."},
+        {"mot", "mot."},
+        {"12", "12."},
+        {"liste :", "liste :."},
+        {"virgule,", "virgule,"},
+        {"tiret-", "tiret-"},
+        {"espace ", "espace "},
+        {"citation'", "citation'"},
+        {"guillemet\"", "guillemet\""},
+        {"entière", "entière."},
+        {"slash/", "slash/."},
+        {"ligne\n", "ligne\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        EXPECT_EQ(ErrorBoxText(QString::fromUtf8(c.Message)), QString::fromUtf8(c.Shown));
+    }
+}
+
+TEST(ApplicationTest, VeryLongTextKeepsBothEnds)
+{
+    const QString text = QStringLiteral("'") + QString(1'000'000, QLatin1Char('z')) + QStringLiteral("' fin.");
+    const QString shown = ErrorBoxDisplayText(text);
+    EXPECT_LT(shown.size(), 5000);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("'zzz")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("zzz' fin.")));
+    const QString shortText = QStringLiteral("'abc' n'est pas une valeur entière correcte.");
+    EXPECT_EQ(ErrorBoxDisplayText(shortText), shortText);
+}
+
+TEST(ApplicationTest, CreditsHaveSixLines)
+{
+    const QStringList lines = CreditsText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Logiciel creer par : ")));
+    EXPECT_TRUE(lines[1].endsWith(QLatin1Char('.')));
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Merci a ")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(", ")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(" et ")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" pour leurs calculs recuperes ")));
+    EXPECT_EQ(lines[4], QStringLiteral("sur differents forums."));
+    EXPECT_EQ(lines[5], QString());
+}
+
+} // namespace

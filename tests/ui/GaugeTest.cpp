@@ -1,0 +1,485 @@
+// Tests of the bar gauge: the filled width, the clamping and percentage of Progress,
+// when it asks to be repainted, and the exact pixels of the picture it draws.
+
+#include "Gauges.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <utility>
+
+namespace {
+
+// gtest_main owns main(), so the QApplication is made by a global environment, created
+// before the first test and destroyed before main() returns.
+class TQtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+    }
+    void TearDown() override { FApplication.reset(); }
+
+private:
+    int FArgc = 1;
+    char FName[12] = "gauge_tests";
+    char* FArgv[2] = {FName, nullptr};
+    std::unique_ptr<QApplication> FApplication;
+};
+
+[[maybe_unused]] const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+// The size the gauges have in the window.
+constexpr int GaugeWidth = 411;
+constexpr int GaugeHeight = 17;
+constexpr int InnerWidth = GaugeWidth - 2;
+
+QRgb Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0x00FFFFFFu; }
+QRgb Rgb(const QColor& color) { return color.rgb() & 0x00FFFFFFu; }
+QRgb Complement(QRgb rgb) { return rgb ^ 0x00FFFFFFu; }
+
+constexpr QRgb White = 0xFFFFFF;
+constexpr QRgb Black = 0x000000;
+
+// A gauge at the real size with a fixed pixel font, so that the text always sits well
+// inside the middle of the bar.
+std::unique_ptr<TGauge> MakeGauge(int progress, const QColor& fore = QColor(0, 128, 0))
+{
+    auto gauge = std::make_unique<TGauge>();
+    gauge->resize(GaugeWidth, GaugeHeight);
+    QFont font = gauge->font();
+    font.setPixelSize(11);
+    gauge->setFont(font);
+    gauge->SetForeColor(fore);
+    gauge->SetProgress(progress);
+    return gauge;
+}
+
+QImage Grabbed(TGauge& gauge) { return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+void ExpectBlackFrame(const QImage& image)
+{
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    for (int x = 0; x <= right; ++x) {
+        ASSERT_EQ(Rgb(image, x, 0), Black) << "top edge, x=" << x;
+        ASSERT_EQ(Rgb(image, x, bottom), Black) << "bottom edge, x=" << x;
+    }
+    for (int y = 0; y <= bottom; ++y) {
+        ASSERT_EQ(Rgb(image, 0, y), Black) << "left edge, y=" << y;
+        ASSERT_EQ(Rgb(image, right, y), Black) << "right edge, y=" << y;
+    }
+}
+
+// Every inner pixel of columns [fromX, toX] is one of the two colours given; returns how
+// many are the second one.
+int CountInColumns(const QImage& image, int fromX, int toX, QRgb plain, QRgb inverted)
+{
+    int invertedCount = 0;
+    for (int y = 1; y < image.height() - 1; ++y) {
+        for (int x = fromX; x <= toX; ++x) {
+            const QRgb rgb = Rgb(image, x, y);
+            EXPECT_TRUE(rgb == plain || rgb == inverted)
+                << "pixel (" << x << "," << y << ") = " << std::hex << rgb;
+            if (rgb == inverted)
+                ++invertedCount;
+        }
+    }
+    return invertedCount;
+}
+
+// Positions where the picture differs from what it would be without the text.
+std::set<std::pair<int, int>> TextPixels(const QImage& image, int filled, QRgb fore, QRgb back)
+{
+    std::set<std::pair<int, int>> pixels;
+    for (int y = 1; y < image.height() - 1; ++y)
+        for (int x = 1; x < image.width() - 1; ++x)
+            if (Rgb(image, x, y) != (x <= filled ? fore : back))
+                pixels.insert({x, y});
+    return pixels;
+}
+
+// ---------------------------------------------------------------------------------
+
+struct TFilledCase {
+    int InnerWidth;
+    int Percent;
+    int Expected;
+};
+
+class GaugeFilledWidthTest : public ::testing::TestWithParam<TFilledCase> {};
+
+TEST_P(GaugeFilledWidthTest, TruncatesToWholePixels)
+{
+    const TFilledCase& c = GetParam();
+    EXPECT_EQ(GaugeFilledWidth(c.InnerWidth, c.Percent), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GaugeFilledWidthTest,
+                         ::testing::Values(TFilledCase{409, 0, 0}, TFilledCase{409, 57, 233},
+                                           TFilledCase{409, 100, 409}, TFilledCase{409, 1, 4},
+                                           TFilledCase{409, 99, 404}, TFilledCase{409, 50, 204},
+                                           TFilledCase{1, 99, 0}, TFilledCase{1, 100, 1},
+                                           TFilledCase{3, 34, 1}, TFilledCase{3, 66, 1},
+                                           TFilledCase{3, 67, 2}, TFilledCase{10, 9, 0},
+                                           TFilledCase{10, 10, 1}, TFilledCase{0, 50, 0},
+                                           TFilledCase{2'000'000'000, 99, 1'980'000'000}));
+
+// ---------------------------------------------------------------------------------
+
+TEST(GaugeState, Defaults)
+{
+    TGauge gauge;
+    EXPECT_EQ(gauge.MinValue(), 0);
+    EXPECT_EQ(gauge.MaxValue(), 100);
+    EXPECT_EQ(gauge.Progress(), 0);
+    EXPECT_EQ(gauge.PercentDone(), 0);
+    EXPECT_EQ(gauge.ForeColor(), QColor(0, 0, 0));
+    EXPECT_EQ(gauge.BackColor(), QColor(255, 255, 255));
+    EXPECT_EQ(gauge.focusPolicy(), Qt::NoFocus);
+}
+
+struct TProgressCase {
+    int Min;
+    int Max;
+    int Set;
+    int ExpectedProgress;
+    int ExpectedPercent;
+};
+
+class GaugeProgressTest : public ::testing::TestWithParam<TProgressCase> {};
+
+TEST_P(GaugeProgressTest, ClampsAndComputesPercentage)
+{
+    const TProgressCase& c = GetParam();
+    TGauge gauge;
+    gauge.SetMaxValue(c.Max);
+    gauge.SetMinValue(c.Min);
+    ASSERT_EQ(gauge.MinValue(), c.Min);
+    ASSERT_EQ(gauge.MaxValue(), c.Max);
+    gauge.SetProgress(c.Set);
+    EXPECT_EQ(gauge.Progress(), c.ExpectedProgress);
+    EXPECT_EQ(gauge.PercentDone(), c.ExpectedPercent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GaugeProgressTest,
+    ::testing::Values(TProgressCase{0, 100, 150, 100, 100}, TProgressCase{0, 100, -20, 0, 0},
+                      TProgressCase{0, 100, 57, 57, 57}, TProgressCase{0, 100, 100, 100, 100},
+                      TProgressCase{0, 100, 1, 1, 1}, TProgressCase{50, 150, 100, 100, 50},
+                      TProgressCase{50, 150, 0, 50, 0}, TProgressCase{50, 150, 999, 150, 100},
+                      TProgressCase{0, 3, 2, 2, 66}, TProgressCase{0, 1000, 999, 999, 99},
+                      TProgressCase{-100, 100, 0, 0, 50}, TProgressCase{-100, 100, -99, -99, 0},
+                      TProgressCase{7, 7, 7, 7, 0}, TProgressCase{7, 7, 100, 7, 0},
+                      TProgressCase{-2'000'000'000, 2'000'000'000, 1'999'999'999, 1'999'999'999, 99},
+                      TProgressCase{INT_MIN, INT_MAX, INT_MAX, INT_MAX, 100}));
+
+TEST(GaugeState, BoundsStayOrderedAndProgressFollowsThem)
+{
+    TGauge gauge;
+    gauge.SetProgress(80);
+    gauge.SetMaxValue(60);
+    EXPECT_EQ(gauge.Progress(), 60);
+    gauge.SetMinValue(70);
+    EXPECT_EQ(gauge.MinValue(), 70);
+    EXPECT_EQ(gauge.MaxValue(), 70);
+    EXPECT_EQ(gauge.Progress(), 70);
+    EXPECT_EQ(gauge.PercentDone(), 0);
+    gauge.SetMaxValue(20);
+    EXPECT_EQ(gauge.MinValue(), 20);
+    EXPECT_EQ(gauge.MaxValue(), 20);
+    EXPECT_EQ(gauge.Progress(), 20);
+}
+
+// ---------------------------------------------------------------------------------
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class GaugeRepaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FGauge = MakeGauge(10);
+        FGauge->installEventFilter(&FCounter);
+        FGauge->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FGauge.get()));
+        Settle();
+        ASSERT_GE(FCounter.Count, 1) << "a shown gauge is painted at least once";
+        FCounter.Count = 0;
+    }
+
+    // Lets any pending update turn into a paint.
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+    }
+
+    TPaintCounter FCounter;
+    std::unique_ptr<TGauge> FGauge;
+};
+
+TEST_F(GaugeRepaintTest, SameValueDoesNotRepaint)
+{
+    FGauge->SetProgress(10);
+    Settle();
+    EXPECT_EQ(FCounter.Count, 0);
+}
+
+TEST_F(GaugeRepaintTest, ClampedToCurrentValueDoesNotRepaint)
+{
+    FGauge->SetProgress(100);
+    Settle();
+    ASSERT_EQ(FCounter.Count, 1);
+    FCounter.Count = 0;
+    FGauge->SetProgress(150);
+    Settle();
+    EXPECT_EQ(FCounter.Count, 0);
+}
+
+TEST_F(GaugeRepaintTest, NewPercentageRepaintsOnce)
+{
+    FGauge->SetProgress(57);
+    Settle();
+    EXPECT_EQ(FCounter.Count, 1);
+    EXPECT_EQ(FGauge->PercentDone(), 57);
+}
+
+TEST_F(GaugeRepaintTest, NewValueWithSamePercentageDoesNotRepaint)
+{
+    FGauge->SetMaxValue(1000);
+    Settle();
+    ASSERT_EQ(FCounter.Count, 1) << "10 of 1000 is 1%, no longer 10%";
+    FCounter.Count = 0;
+    FGauge->SetProgress(15);
+    Settle();
+    EXPECT_EQ(FGauge->Progress(), 15);
+    EXPECT_EQ(FCounter.Count, 0);
+}
+
+TEST_F(GaugeRepaintTest, NewColourRepaints)
+{
+    FGauge->SetForeColor(Qt::red);
+    Settle();
+    EXPECT_EQ(FCounter.Count, 1);
+    FCounter.Count = 0;
+    FGauge->SetForeColor(Qt::red);
+    Settle();
+    EXPECT_EQ(FCounter.Count, 0);
+}
+
+// ---------------------------------------------------------------------------------
+
+enum class TSource { Compose, Grab };
+
+void PrintTo(TSource source, std::ostream* os) { *os << (source == TSource::Compose ? "Compose" : "Grab"); }
+
+class GaugePixelTest : public ::testing::TestWithParam<TSource> {
+protected:
+    QImage Picture(TGauge& gauge) const
+    {
+        QImage image = GetParam() == TSource::Compose ? gauge.Compose() : Grabbed(gauge);
+        EXPECT_EQ(image.size(), QSize(GaugeWidth, GaugeHeight));
+        return image;
+    }
+};
+
+TEST_P(GaugePixelTest, EmptyGaugeIsWhiteWithBlackTextInTheMiddle)
+{
+    for (const int progress : {0, -20}) {
+        SCOPED_TRACE(progress);
+        auto gauge = MakeGauge(progress);
+        const QImage image = Picture(*gauge);
+        ExpectBlackFrame(image);
+        EXPECT_GT(CountInColumns(image, 1, InnerWidth, White, Black), 0);
+        // The text is centred: its bounding box straddles the middle of the gauge.
+        const auto text = TextPixels(image, 0, 0, White);
+        ASSERT_FALSE(text.empty());
+        int left = GaugeWidth, right = 0, top = GaugeHeight, bottom = 0;
+        for (const auto& [x, y] : text) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        EXPECT_LE(std::abs((left + right) - (GaugeWidth - 1)), 3) << left << ".." << right;
+        EXPECT_LE(std::abs((top + bottom) - (GaugeHeight - 1)), 4) << top << ".." << bottom;
+    }
+}
+
+TEST_P(GaugePixelTest, PartlyFilledGaugeStopsAtTheExactColumn)
+{
+    auto gauge = MakeGauge(57);
+    const QImage image = Picture(*gauge);
+    ExpectBlackFrame(image);
+    const QRgb fore = Rgb(QColor(0, 128, 0));
+    const int lastFilled = 1 + 233 - 1;
+    // The text lies wholly inside the bar, so it shows as the bar's complement only.
+    EXPECT_GT(CountInColumns(image, 1, lastFilled, fore, Complement(fore)), 0);
+    EXPECT_EQ(CountInColumns(image, lastFilled + 1, InnerWidth, White, Black), 0);
+    for (int y = 1; y < GaugeHeight - 1; ++y) {
+        EXPECT_EQ(Rgb(image, 1, y), fore) << y;
+        EXPECT_EQ(Rgb(image, lastFilled, y), fore) << y;
+        EXPECT_EQ(Rgb(image, lastFilled + 1, y), White) << y;
+        EXPECT_EQ(Rgb(image, InnerWidth, y), White) << y;
+    }
+}
+
+TEST_P(GaugePixelTest, FullGaugeIsFilledToTheFrame)
+{
+    for (const int progress : {100, 150}) {
+        SCOPED_TRACE(progress);
+        auto gauge = MakeGauge(progress);
+        const QImage image = Picture(*gauge);
+        ExpectBlackFrame(image);
+        const QRgb fore = Rgb(QColor(0, 128, 0));
+        EXPECT_GT(CountInColumns(image, 1, InnerWidth, fore, Complement(fore)), 0);
+        for (int y = 1; y < GaugeHeight - 1; ++y) {
+            EXPECT_EQ(Rgb(image, 1, y), fore) << y;
+            EXPECT_EQ(Rgb(image, InnerWidth, y), fore) << y;
+        }
+    }
+}
+
+TEST_P(GaugePixelTest, OutOfRangeValuesDrawAsTheirBound)
+{
+    auto below = MakeGauge(-20);
+    auto zero = MakeGauge(0);
+    EXPECT_EQ(Picture(*below), Picture(*zero));
+    auto above = MakeGauge(150);
+    auto full = MakeGauge(100);
+    EXPECT_EQ(Picture(*above), Picture(*full));
+}
+
+struct TComplementCase {
+    const char* Name;
+    QColor Fore;
+    QRgb Expected;
+};
+
+TEST_P(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
+{
+    const TComplementCase cases[] = {
+        {"green", QColor(0, 128, 0), qRgb(255, 127, 255)},
+        {"red", QColor(255, 0, 0), qRgb(0, 255, 255)},
+        {"blue", QColor(0, 0, 255), qRgb(255, 255, 0)},
+        {"yellow", QColor(255, 255, 0), qRgb(0, 0, 255)},
+        {"black", QColor(0, 0, 0), qRgb(255, 255, 255)},
+    };
+    for (const TComplementCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto gauge = MakeGauge(100, c.Fore);
+        const QImage image = Picture(*gauge);
+        ExpectBlackFrame(image);
+        EXPECT_GT(CountInColumns(image, 1, InnerWidth, Rgb(c.Fore), c.Expected & 0x00FFFFFFu), 0);
+    }
+}
+
+TEST_P(GaugePixelTest, TextCoversTheSamePixelsWhateverTheColours)
+{
+    auto plain = MakeGauge(57);
+    auto coloured = MakeGauge(57, Qt::red);
+    coloured->SetBackColor(Qt::yellow);
+    const int filled = GaugeFilledWidth(InnerWidth, 57);
+    const auto plainText = TextPixels(Picture(*plain), filled, Rgb(QColor(0, 128, 0)), White);
+    const auto colouredText =
+        TextPixels(Picture(*coloured), filled, Rgb(QColor(Qt::red)), Rgb(QColor(Qt::yellow)));
+    EXPECT_FALSE(plainText.empty());
+    EXPECT_EQ(plainText, colouredText);
+}
+
+TEST_P(GaugePixelTest, TextCoversExactlyTheAliasedGlyphPixels)
+{
+    // Antialiased edges would widen the inverted area by a fringe of faint pixels; the
+    // inverted pixels must be exactly those an aliased rendering of the text sets.
+    auto gauge = MakeGauge(57);
+    QImage aliased(GaugeWidth, GaugeHeight, QImage::Format_RGB32);
+    aliased.fill(Qt::white);
+    {
+        QFont font = gauge->font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        QPainter painter(&aliased);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(aliased.rect(), Qt::AlignCenter, QStringLiteral("57%"));
+    }
+    const auto expected = TextPixels(aliased, 0, 0, White);
+    const auto actual =
+        TextPixels(Picture(*gauge), GaugeFilledWidth(InnerWidth, 57), Rgb(QColor(0, 128, 0)), White);
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_P(GaugePixelTest, TextIsClippedToTheInside)
+{
+    // A text far taller and wider than the gauge must still leave the frame alone.
+    TGauge gauge;
+    gauge.resize(24, 9);
+    QFont font = gauge.font();
+    font.setPixelSize(30);
+    font.setBold(true);
+    gauge.setFont(font);
+    gauge.SetProgress(100);
+    const QImage image = GetParam() == TSource::Compose ? gauge.Compose() : Grabbed(gauge);
+    ASSERT_EQ(image.size(), QSize(24, 9));
+    ExpectBlackFrame(image);
+    EXPECT_GT(CountInColumns(image, 1, 22, Black, White), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, GaugePixelTest, ::testing::Values(TSource::Compose, TSource::Grab),
+                         [](const ::testing::TestParamInfo<TSource>& info) {
+                             return info.param == TSource::Compose ? "Compose" : "Grab";
+                         });
+
+TEST(GaugePicture, GrabShowsExactlyTheComposedPicture)
+{
+    for (const int progress : {0, 1, 57, 99, 100}) {
+        SCOPED_TRACE(progress);
+        auto gauge = MakeGauge(progress, Qt::blue);
+        gauge->SetBackColor(QColor(200, 210, 220));
+        EXPECT_EQ(Grabbed(*gauge), gauge->Compose());
+    }
+}
+
+TEST(GaugePicture, TinyGaugesDoNotBreak)
+{
+    for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(2, 2), QSize(3, 3)}) {
+        TGauge gauge;
+        gauge.resize(size);
+        gauge.SetProgress(50);
+        const QImage image = gauge.Compose();
+        EXPECT_EQ(image.size(), size);
+        if (size.width() <= 2) {
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    EXPECT_EQ(Rgb(image, x, y), Black);
+        }
+    }
+}
+
+} // namespace
