@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
   qt6-base-dev libgl-dev
   libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

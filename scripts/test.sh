@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite in build/, then
-# the core's tests again with the software extended type forced (build-soft/).
+# Installs what is missing, builds, and runs every test:
+#   1. the whole suite (core, widgets on the offscreen platform, the program end to end
+#      under a virtual X server) in build/;
+#   2. the core's tests again with the software extended type forced, in build-soft/;
+#   3. the whole suite but the end-to-end tests with ASan and UBSan, in build-asan/;
+#   4. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 
-echo "== build and test (native extended type where available)"
+echo "== build and test"
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure -j2
 
@@ -13,3 +17,9 @@ echo "== core tests with the software extended type"
 BUILD_DIR="$root/build-soft" "$root/scripts/build.sh" -DPUISSANCE_SOFT_EXTENDED=ON -DPUISSANCE_BUILD_UI=OFF \
   -DPUISSANCE_BUILD_BENCH=OFF
 ctest --test-dir "$root/build-soft" --output-on-failure -j2
+
+echo "== address and undefined-behaviour sanitizers"
+"$root/scripts/sanitize.sh"
+
+echo "== fuzzing"
+"$root/scripts/fuzz.sh"

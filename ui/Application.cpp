@@ -4,6 +4,8 @@
 #include "ModalForm.h"
 
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QFont>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,6 +13,11 @@
 #include <QWidget>
 
 TApplication* Application = nullptr;
+
+namespace {
+// MAINICON: 32 × 32 in the sixteen classic colours; both windows and the task list use it.
+#include "icons/MainIcon.xpm"
+} // namespace
 
 QFont WindowFont()
 {
@@ -69,6 +76,7 @@ TApplication::TApplication(int& argc, char** argv)
     // Qt would append that to every window caption.
     QCoreApplication::setApplicationName(FTitle);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(QIcon(QPixmap(MainIconXpm)));
     // Closing the main window ends the run, whatever else is open (see Run).
     QApplication::setQuitOnLastWindowClosed(false);
 }

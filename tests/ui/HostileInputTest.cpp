@@ -1,0 +1,127 @@
+// Texts nobody means to type, through the real window: huge pastes, markup, control
+// characters, a NUL, right-to-left text and emoji. Each field keeps exactly what it was
+// given, every box quotes it literally, and nothing else in the window changes.
+#include "Application.h"
+#include "BoxWatcher.h"
+#include "Edit.h"
+#include "Gauges.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FForm1 = std::make_unique<TForm1>();
+        FForm2 = std::make_unique<TForm2>();
+        FForm1->show();
+        FForm1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
+    }
+
+    // Every field's text, by name.
+    std::map<QString, QString> Snapshot() const
+    {
+        std::map<QString, QString> texts;
+        for (TEdit* edit : FForm1->findChildren<TEdit*>())
+            texts[edit->objectName()] = edit->text();
+        return texts;
+    }
+
+    static void Paste(TEdit* edit, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    std::unique_ptr<TForm1> FForm1;
+    std::unique_ptr<TForm2> FForm2;
+};
+
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("'") + text + QStringLiteral("' n'est pas une valeur entière correcte.");
+}
+
+TEST_F(HostileInputTest, MillionCharacterPasteIsKeptWhole)
+{
+    const QString huge(1'000'000, QLatin1Char('7'));
+    struct Case {
+        TEdit* TForm1::*Field;
+        const char* Kind;
+        std::vector<QString> Changed; // the fields that take the text
+        int Boxes;
+    };
+    const Case cases[] = {
+        {&TForm1::Edit4, "pure", {QStringLiteral("Edit4"), QStringLiteral("Edit9")}, 2},
+        {&TForm1::Edit10, "boosted", {QStringLiteral("Edit10")}, 1},
+        {&TForm1::Edit12, "spell", {QStringLiteral("Edit12")}, 0},
+        {&TForm1::Edit33, "power", {QStringLiteral("Edit33")}, 0},
+        {&TForm1::Edit39, "rank (read-only)", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TBoxWatcher boxes;
+        std::map<QString, QString> expected = Snapshot();
+        for (const QString& name : c.Changed)
+            expected[name] = huge;
+        Paste(FForm1.get()->*c.Field, huge);
+        EXPECT_EQ(Snapshot() == expected, true);
+        ASSERT_EQ(static_cast<int>(boxes.Boxes().size()), c.Boxes);
+        for (const TSeenBox& box : boxes.Boxes()) {
+            EXPECT_TRUE(box.Text.startsWith(QStringLiteral("'7777")));
+            EXPECT_TRUE(box.Text.endsWith(QStringLiteral("7' n'est pas une valeur entière correcte.")));
+            EXPECT_LT(box.Text.size(), 10000) << "the box shows the ends of the text, not all of it";
+        }
+        // The window answers the next event: a small edit elsewhere still runs its rule.
+        Paste(FForm1->Edit1, QStringLiteral("3"));
+        EXPECT_EQ(FForm1->Edit6->text(), QStringLiteral("3"));
+        Paste(FForm1->Edit1, QStringLiteral("0"));
+        Paste(FForm1->Edit4, QStringLiteral("0"));
+        Paste(FForm1->Edit10, QStringLiteral("0"));
+    }
+}
+
+TEST_F(HostileInputTest, StrangeTextsAreQuotedLiterally)
+{
+    const QString texts[] = {
+        QStringLiteral("<b>x</b>"),
+        QStringLiteral("<img src=x>"),
+        QStringLiteral("&amp; &lt;"),
+        QStringLiteral("a\tb"),
+        QString::fromUtf16(u"nul\u0000inside", 10),
+        QStringLiteral("\u0007bell"),
+        QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12"), // Hebrew, right to left
+        QString::fromUtf8("\xE2\x80\xAE" "123"),                  // right-to-left override
+        QString::fromUtf8("\xF0\x9F\x94\xA5\xF0\x9F\x92\xA7"),     // emoji
+        QString::fromUtf8("\xC3\xA9l\xC3\xA9ment"),
+        QStringLiteral("%s%n%d"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TBoxWatcher boxes;
+        std::map<QString, QString> expected = Snapshot();
+        expected[QStringLiteral("Edit7")] = text;
+        Paste(FForm1->Edit7, text); // boosted End: one rule, one box
+        EXPECT_EQ(Snapshot() == expected, true);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Text, Quoted(text));
+        EXPECT_EQ(boxes.Boxes()[0].Format, Qt::PlainText);
+        Paste(FForm1->Edit7, QStringLiteral("0"));
+    }
+}
+
+} // namespace
