@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks: Google Benchmark for the core and for a full
+# "Calculer" on the offscreen window, then start-up, memory and idle wake-ups of the
+# program against a minimal reference window under a virtual X server.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+BUILD_DIR="$root/build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/build/bench/core_bench"
+QT_QPA_PLATFORM=offscreen "$root/build/bench/ui_bench"
+python3 "$root/bench/startup_idle.py" "$root/build/ui/Puissance" "$root/build/bench/ReferenceWindow" "$@"
