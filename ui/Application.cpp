@@ -52,9 +52,24 @@ QString ErrorBoxDisplayText(const QString& text)
     // A label lays out every character it holds; a message quoting a field of a million
     // characters would freeze the box. Nobody reads that much: keep both ends.
     constexpr qsizetype Kept = 2000;
-    if (text.size() <= 2 * Kept)
-        return text;
-    return text.left(Kept) + QStringLiteral(" […] ") + text.right(Kept);
+    const QString kept = text.size() <= 2 * Kept ? text : text.left(Kept) + QStringLiteral(" […] ") + text.right(Kept);
+
+    // A word too long for the box is broken, as the desktop's own message boxes do, so
+    // that the box stays narrower than the screen: an invisible break opportunity
+    // (zero-width space) after every 64 characters of a run without blanks.
+    constexpr qsizetype LongestRun = 64;
+    QString shown;
+    shown.reserve(kept.size() + kept.size() / LongestRun);
+    qsizetype run = 0;
+    for (const QChar character : kept) {
+        run = character.isSpace() ? 0 : run + 1;
+        if (run > LongestRun && !character.isLowSurrogate()) {
+            shown += QChar(0x200B);
+            run = 1;
+        }
+        shown += character;
+    }
+    return shown;
 }
 
 bool TQtApplication::notify(QObject* receiver, QEvent* event)

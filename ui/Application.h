@@ -22,8 +22,9 @@ QString ApplicationTitleFromPath(const QString& programPath);
 // character's code is above that of "." (a letter, a digit, ":" or "?").
 QString ErrorBoxText(const QString& message);
 
-// The text the box shows for `text`: the whole of it up to a few thousand characters;
-// beyond, its beginning and end around an ellipsis, so that the box stays usable.
+// The text the box shows for `text`: the whole of it up to a few thousand characters,
+// beyond that its beginning and end around an ellipsis; long runs without blanks get
+// invisible break opportunities. The box stays usable and within the screen.
 QString ErrorBoxDisplayText(const QString& text);
 
 // The font of both windows.

@@ -62,12 +62,23 @@ TEST(ApplicationTest, FullStopRule)
 TEST(ApplicationTest, VeryLongTextKeepsBothEnds)
 {
     const QString text = QStringLiteral("'") + QString(1'000'000, QLatin1Char('z')) + QStringLiteral("' fin.");
-    const QString shown = ErrorBoxDisplayText(text);
+    QString shown = ErrorBoxDisplayText(text);
     EXPECT_LT(shown.size(), 5000);
+    shown.remove(QChar(0x200B)); // the break opportunities
     EXPECT_TRUE(shown.startsWith(QStringLiteral("'zzz")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("zzz' fin.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("zzz […] zzz")));
     const QString shortText = QStringLiteral("'abc' n'est pas une valeur entière correcte.");
     EXPECT_EQ(ErrorBoxDisplayText(shortText), shortText);
+    // A long word gets a break opportunity every 64 characters; surrogate pairs stay whole.
+    const QString word = QString(130, QLatin1Char('7'));
+    EXPECT_EQ(ErrorBoxDisplayText(word),
+              QString(64, QLatin1Char('7')) + QChar(0x200B) + QString(64, QLatin1Char('7')) + QChar(0x200B) + "77");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA5").repeated(70);
+    QString rejoined = ErrorBoxDisplayText(emoji);
+    EXPECT_GT(rejoined.count(QChar(0x200B)), 0);
+    rejoined.remove(QChar(0x200B));
+    EXPECT_EQ(rejoined, emoji);
 }
 
 TEST(ApplicationTest, CreditsHaveSixLines)

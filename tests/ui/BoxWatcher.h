@@ -24,6 +24,7 @@ struct TSeenBox {
     Qt::TextFormat Format;
     int ButtonCount;
     QString FocusBefore; // object name of the main window's focus widget while it was open
+    QSize Size;          // the box's size as it was shown
 };
 
 class TBoxWatcher {
@@ -53,7 +54,7 @@ private:
             return;
         FLast = box;
         FBoxes.push_back({box->windowTitle(), box->text(), box->icon(), box->textFormat(),
-                          static_cast<int>(box->buttons().size()), QString()});
+                          static_cast<int>(box->buttons().size()), QString(), box->size()});
         box->button(QMessageBox::Ok)->click();
     }
 

@@ -82,9 +82,12 @@ TEST_F(HostileInputTest, MillionCharacterPasteIsKeptWhole)
         EXPECT_EQ(Snapshot() == expected, true);
         ASSERT_EQ(static_cast<int>(boxes.Boxes().size()), c.Boxes);
         for (const TSeenBox& box : boxes.Boxes()) {
-            EXPECT_TRUE(box.Text.startsWith(QStringLiteral("'7777")));
-            EXPECT_TRUE(box.Text.endsWith(QStringLiteral("7' n'est pas une valeur entière correcte.")));
+            QString shown = box.Text;
+            shown.remove(QChar(0x200B));
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("'7777")));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("7' n'est pas une valeur entière correcte.")));
             EXPECT_LT(box.Text.size(), 10000) << "the box shows the ends of the text, not all of it";
+            EXPECT_LE(box.Size.width(), 1024) << "the box fits on the screen";
         }
         // The window answers the next event: a small edit elsewhere still runs its rule.
         Paste(FForm1->Edit1, QStringLiteral("3"));
