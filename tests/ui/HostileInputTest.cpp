@@ -3,6 +3,7 @@
 // given, every box quotes it literally, and nothing else in the window changes.
 #include "Application.h"
 #include "BoxWatcher.h"
+#include "WindowFixture.h"
 #include "Edit.h"
 #include "Gauges.h"
 #include "Unit1.h"
@@ -19,37 +20,7 @@
 
 namespace {
 
-class HostileInputTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FForm1 = std::make_unique<TForm1>();
-        FForm2 = std::make_unique<TForm2>();
-        FForm1->show();
-        FForm1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
-    }
-
-    // Every field's text, by name.
-    std::map<QString, QString> Snapshot() const
-    {
-        std::map<QString, QString> texts;
-        for (TEdit* edit : FForm1->findChildren<TEdit*>())
-            texts[edit->objectName()] = edit->text();
-        return texts;
-    }
-
-    static void Paste(TEdit* edit, const QString& text)
-    {
-        QApplication::clipboard()->setText(text);
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    }
-
-    std::unique_ptr<TForm1> FForm1;
-    std::unique_ptr<TForm2> FForm2;
-};
+using HostileInputTest = TWindowFixture;
 
 QString Quoted(const QString& text)
 {

@@ -2,6 +2,7 @@
 // clicks on the offscreen platform, error boxes captured as they open.
 #include "Application.h"
 #include "BoxWatcher.h"
+#include "WindowFixture.h"
 #include "Button.h"
 #include "Edit.h"
 #include "Gauges.h"
@@ -23,53 +24,7 @@
 
 namespace {
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FForm1 = std::make_unique<TForm1>();
-        FForm2 = std::make_unique<TForm2>();
-        FForm1->show();
-        FForm1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
-    }
-
-    void TearDown() override
-    {
-        FForm2.reset();
-        FForm1.reset();
-    }
-
-    // Replaces a field's text as a user would: select all, then type.
-    static void Type(TEdit* edit, const QString& text)
-    {
-        edit->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-    // Replaces a field's text in one user change: select all, paste.
-    static void Paste(TEdit* edit, const QString& text)
-    {
-        QApplication::clipboard()->setText(text);
-        edit->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    }
-
-    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-    static QString Text(TEdit* edit) { return edit->text(); }
-
-    std::unique_ptr<TForm1> FForm1;
-    std::unique_ptr<TForm2> FForm2;
-};
+using WindowTest = TWindowFixture;
 
 QString NotInteger(const QString& text)
 {
