@@ -1,0 +1,775 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Puissance calculator on a real (virtual) X server.
+
+The test starts Xvfb, optionally the openbox window manager, then the program itself,
+and drives it only with real input events (XTEST key presses and mouse clicks sent by
+xdotool), the way a user would:
+
+  * the main window appears with its title, its WM_CLASS and its place and size;
+  * the focus starts in the pure Force field with "0" selected, and the boosted fields
+    read "0";
+  * "Calculer" with every field at zero writes rank "0" and reports a floating-point
+    error in a message box titled "Puissance", which Space on its OK button closes;
+  * typing a pure value copies it into its boosted twin; Return in a field does nothing;
+  * a complete calculation gives the expected rank and the six elemental powers;
+  * a spell field holding "abc" makes "Calculer" (clicked with the mouse) report a
+    non-integer value in a box that Return closes;
+  * "A propos" opens a modal window that Escape does not close and "Ok" does (under
+    openbox, Alt+F4 and the close box too);
+  * "Quitter" (no window manager) or Alt+F4 (openbox) ends the program with code 0.
+
+Field texts are read back through the clipboard: Tab into a field selects its whole
+text, Ctrl+C copies it and xclip reads the CLIPBOARD selection. A message box's text is
+selected by a triple click and read from the PRIMARY selection.
+
+Without a window manager the main window itself must be at 192,107 with 581x505 pixels.
+Under openbox the frame must have that outer rectangle, with the (smaller) client area
+inside it; the same holds for "A propos" at 192,107 with 360x174 pixels.
+
+Usage: e2e_test.py PATH_TO_PUISSANCE [--wm none|openbox] [--screenshot PATH]
+
+Only the Python standard library is used. Every wait polls a condition under a time
+limit, and the whole run is bounded, so that a hang fails the test instead of blocking
+it. All processes started here are stopped on the way out.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+MAIN_TITLE = "Estimation de la puissance d'un perso :"
+APP_TITLE = "Puissance"  # WM_CLASS of every window, and the error boxes' title
+ABOUT_TITLE = "A propos"
+
+# The main window opens with this outer rectangle (frame included when there is one).
+MAIN_OUTER = (192, 107, 581, 505)
+ABOUT_OUTER = (192, 107, 360, 174)
+
+# The keyboard focus order of the main window; Tab from the last wraps to the first.
+TAB_ORDER = [
+    "pure Force", "pure End", "pure Dext", "pure Sag", "pure Int",
+    "boosted Force", "boosted End", "boosted Dext", "boosted Sag", "boosted Int",
+    "spell Terre", "spell Feu", "spell Eau", "spell Air", "spell Lumiere", "spell Necro",
+    "rank",
+    "power Terre", "power Feu", "power Eau", "power Air", "power Lumiere", "power Necro",
+    "Quitter", "Calculer", "A propos",
+]
+
+# "Calculer" in the client area of the main window (x, y, width, height).
+CALCULER_RECT = (480, 44, 75, 25)
+
+FLOAT_ERROR_TEXT = "Opération en virgule flottante incorrecte."
+ABC_ERROR_TEXT = "'abc' n'est pas une valeur entière correcte."
+
+TOTAL_TIME_LIMIT = 50.0  # seconds for the checks; a hard stop comes 5 s later
+
+
+class TestFailure(Exception):
+    """A check failed; the message says what was expected and what was seen."""
+
+
+class ProgramEnded(TestFailure):
+    """The program is gone: no point in waiting any longer for anything."""
+
+
+class Progress:
+    """Numbers and prints the steps, so that a failure names the one it happened in."""
+
+    def __init__(self):
+        self.number = 0
+        self.name = "start-up"
+        self.started = time.monotonic()
+
+    def __call__(self, name):
+        self.number += 1
+        self.name = name
+        print(f"[{time.monotonic() - self.started:5.1f}s] step {self.number}: {name}", flush=True)
+
+    def note(self, text):
+        print(f"            {text}", flush=True)
+
+    def where(self):
+        return f"step {self.number} ({self.name})"
+
+
+step = Progress()
+DEADLINE = time.monotonic() + TOTAL_TIME_LIMIT
+
+
+def remaining():
+    return DEADLINE - time.monotonic()
+
+
+def wait_for(predicate, timeout, what, interval=0.05):
+    """Polls predicate() until it returns a true value, which is returned.
+
+    Fails after `timeout` seconds (or when the run's overall limit is reached); `what`
+    describes the awaited condition, or is a function that describes it at that time."""
+    limit = time.monotonic() + min(timeout, max(remaining(), 0.1))
+    last_error = None
+    while True:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except ProgramEnded:
+            raise
+        except TestFailure as error:  # a probe that failed this time may succeed later
+            last_error = error
+        if time.monotonic() >= limit:
+            detail = f" (last probe: {last_error})" if last_error else ""
+            if callable(what):
+                what = what()
+            raise TestFailure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+class Session:
+    """The X server, the window manager, the program and the helpers that talk to them."""
+
+    def __init__(self, program, wm, workdir):
+        self.program = program
+        self.wm = wm
+        self.workdir = workdir
+        self.children = []  # every process started here, in start order
+        self.display = None
+        self.env = None
+        self.app = None
+        self.app_log_path = os.path.join(workdir, "program.log")
+        self.main = None  # the main window's X id
+        self.focus_index = 0  # where the keyboard focus is in TAB_ORDER
+        self.sentinel_count = 0
+
+    # ----------------------------------------------------------------- processes
+
+    def spawn(self, args, log_name=None, **kwargs):
+        if log_name:
+            log = open(os.path.join(self.workdir, log_name), "wb")
+            kwargs.setdefault("stdout", log)
+            kwargs.setdefault("stderr", subprocess.STDOUT)
+        else:
+            kwargs.setdefault("stdout", subprocess.DEVNULL)
+            kwargs.setdefault("stderr", subprocess.DEVNULL)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        process = subprocess.Popen(args, env=kwargs.pop("env", self.env), **kwargs)
+        if log_name:
+            log.close()
+        self.children.append(process)
+        return process
+
+    def run(self, *args, timeout=10, check=True, input_text=None):
+        """Runs a command to completion and returns its standard output as text."""
+        try:
+            result = subprocess.run(
+                list(args), env=self.env, input=input_text.encode() if input_text is not None else None,
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                timeout=min(timeout, max(remaining(), 1.0)))
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"command timed out: {' '.join(args)}") from None
+        if check and result.returncode != 0:
+            raise TestFailure(f"command failed ({result.returncode}): {' '.join(args)}: "
+                              f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def cleanup(self):
+        """Stops every process started here: asks first, then kills what is left after 3 s."""
+        running = [process for process in reversed(self.children) if process.poll() is None]
+        for process in running:
+            process.terminate()
+        limit = time.monotonic() + 3
+        for process in running:
+            try:
+                process.wait(timeout=max(limit - time.monotonic(), 0.01))
+            except subprocess.TimeoutExpired:
+                process.kill()
+        for process in running:
+            try:
+                process.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                print(f"warning: process {process.pid} would not end", flush=True)
+        self.children.clear()
+
+    def program_log(self):
+        try:
+            with open(self.app_log_path, "rb") as log:
+                return log.read().decode(errors="replace").strip()
+        except OSError:
+            return ""
+
+    def assert_alive(self):
+        if self.app.poll() is not None:
+            raise ProgramEnded(f"the program ended unexpectedly with exit code {self.app.returncode}")
+
+    # ------------------------------------------------------------ X server, WM
+
+    def start_display(self):
+        """Starts Xvfb on the first free display from :90 to :120."""
+        for number in range(90, 121):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            display = f":{number}"
+            server = self.spawn(["Xvfb", display, "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+                                log_name=f"xvfb{number}.log", env=os.environ.copy())
+            probe_env = dict(os.environ, DISPLAY=display)
+            up_limit = time.monotonic() + 10
+            while time.monotonic() < up_limit and server.poll() is None:
+                try:
+                    probe = subprocess.run(["xdpyinfo"], env=probe_env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, timeout=5).returncode
+                except subprocess.TimeoutExpired:
+                    probe = None
+                # The server that answers must be ours, not one that took the number meanwhile:
+                # the lock file names the owner's process id.
+                if probe == 0 and self.lock_owner(number) == server.pid and server.poll() is None:
+                    self.display = display
+                    return display
+                time.sleep(0.05)
+            # Taken by another server that started meanwhile, or too slow: try the next.
+            if server.poll() is None:
+                server.terminate()
+                server.wait(timeout=5)
+            self.children.remove(server)
+        raise TestFailure("no free X display between :90 and :120")
+
+    @staticmethod
+    def lock_owner(number):
+        try:
+            with open(f"/tmp/.X{number}-lock") as lock:
+                return int(lock.read().strip())
+        except (OSError, ValueError):
+            return None
+
+    def make_env(self):
+        env = os.environ.copy()
+        # The program must reach the X server, not Qt's offscreen or Wayland back end.
+        for name in ("QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                     "QT_FONT_DPI", "XAUTHORITY"):
+            env.pop(name, None)
+        env["DISPLAY"] = self.display
+        runtime = os.path.join(self.workdir, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
+        env["LC_ALL"] = "C.UTF-8"
+        self.env = env
+
+    def start_openbox(self):
+        args = ["openbox", "--sm-disable"]
+        if os.path.exists("/etc/xdg/openbox/rc.xml"):  # the stock key bindings, whatever $HOME holds
+            args += ["--config-file", "/etc/xdg/openbox/rc.xml"]
+        wm = self.spawn(args, log_name="openbox.log")
+
+        def running():
+            if wm.poll() is not None:
+                raise TestFailure(f"openbox ended with code {wm.returncode}")
+            check = re.search(r"window id # (0x[0-9a-f]+)",
+                              self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
+            if not check:
+                return False
+            return "Openbox" in self.run("xprop", "-id", check.group(1), "_NET_WM_NAME", check=False)
+
+        wait_for(running, 10, "openbox to manage the screen")
+
+    # ------------------------------------------------------------------ windows
+
+    def prop(self, window, name):
+        """A window property's value as xprop prints it, or None when it is not set."""
+        out = self.run("xprop", "-id", str(window), "-notype", name, check=False)
+        match = re.match(re.escape(name) + r"\s*(?:=|:)\s*(.*)", out.strip(), re.S)
+        if not match or "not found" in match.group(1) or "no such atom" in match.group(1):
+            return None
+        return match.group(1).strip()
+
+    def title(self, window):
+        value = self.prop(window, "_NET_WM_NAME") or self.prop(window, "WM_NAME")
+        if value is None:
+            return None
+        match = re.fullmatch(r'"(.*)"', value, re.S)
+        return match.group(1) if match else value
+
+    def info(self, window):
+        """xwininfo's view of a window: absolute position, size, map state; None if gone."""
+        out = self.run("xwininfo", "-id", str(window), check=False)
+        if "Absolute upper-left X" not in out:
+            return None
+
+        def field(label):
+            return re.search(re.escape(label) + r":\s*(\S+)", out).group(1)
+
+        return {
+            "x": int(field("Absolute upper-left X")), "y": int(field("Absolute upper-left Y")),
+            "width": int(field("Width")), "height": int(field("Height")),
+            "viewable": field("Map State") == "IsViewable",
+        }
+
+    def viewable(self, window):
+        info = self.info(window)
+        return bool(info and info["viewable"])
+
+    def frame(self, window):
+        """The top-level ancestor of a window: the WM's frame, or the window itself."""
+        current = int(window)
+        for _ in range(10):
+            out = self.run("xwininfo", "-tree", "-id", str(current))
+            if re.search(r"Parent window id: 0x[0-9a-f]+ \(the root window\)", out):
+                return current
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", out)
+            if not parent:
+                raise TestFailure(f"cannot read the parent of window {current}")
+            current = int(parent.group(1), 16)
+        raise TestFailure(f"window {window} is nested too deeply")
+
+    def outer_rect(self, window):
+        info = self.info(self.frame(window))
+        if info is None:
+            raise TestFailure(f"window {window} has no frame")
+        return (info["x"], info["y"], info["width"], info["height"])
+
+    def windows_named(self, title):
+        """Viewable windows of the program whose title is exactly `title`."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$",
+                       check=False)
+        found = []
+        for line in out.split():
+            window = int(line)
+            pid = self.prop(window, "_NET_WM_PID")
+            if pid is not None and pid.strip() == str(self.app.pid) and self.title(window) == title:
+                found.append(window)
+        return found
+
+    def wait_window(self, title, timeout=10, exclude=()):
+        def probe():
+            self.assert_alive()
+            windows = [w for w in self.windows_named(title) if w not in exclude]
+            return windows[0] if len(windows) == 1 else None
+
+        return wait_for(probe, timeout, f'a window titled "{title}"')
+
+    def focused_window(self):
+        out = self.run("xdotool", "getwindowfocus", check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def wait_focus(self, window, what, timeout=10):
+        wait_for(lambda: self.focused_window() == window, timeout,
+                 lambda: f"the keyboard focus to reach {what} (it is on window {self.focused_window()})")
+
+    # -------------------------------------------------------------------- input
+
+    def key(self, *keys):
+        """Presses keys in the window that has the focus, as real (XTEST) key events."""
+        self.assert_alive()
+        self.run("xdotool", "key", "--clearmodifiers", "--delay", "15", *keys)
+
+    def type_text(self, text):
+        self.assert_alive()
+        self.run("xdotool", "type", "--delay", "15", text)
+
+    def tab_to(self, name):
+        """Moves the focus of the main window forward in tab order to the named control."""
+        target = TAB_ORDER.index(name)
+        count = (target - self.focus_index) % len(TAB_ORDER)
+        if count:
+            self.key(*(["Tab"] * count))
+        self.focus_index = target
+
+    def select_field(self, name):
+        """Tabs into a field, which selects its whole text; Ctrl+A if it has the focus already."""
+        if TAB_ORDER[self.focus_index] == name:
+            self.key("ctrl+a")
+        else:
+            self.tab_to(name)
+
+    def enter_value(self, name, text):
+        """Selects a field's whole text and types over it."""
+        self.select_field(name)
+        self.type_text(text)
+
+    def click(self, window, rect, repeat=1):
+        """Clicks the middle of a rectangle given in a window's coordinates."""
+        x, y, width, height = rect
+        self.assert_alive()
+        self.run("xdotool", "mousemove", "--window", str(window), str(x + width // 2), str(y + height // 2))
+        self.run("xdotool", "click", "--repeat", str(repeat), "--delay", "60", "1")
+
+    # ---------------------------------------------------------------- clipboard
+
+    def copy(self, what, action=None, selection="clipboard", timeout=5):
+        """Presses Ctrl+C (or runs `action`) and returns what the program put on the selection.
+
+        A sentinel owned by a foreground xclip is put on the selection first; xclip ends when
+        the program takes the selection over, which tells that the copy has happened."""
+        self.sentinel_count += 1
+        sentinel = f"e2e-sentinel-{self.sentinel_count}"
+        holder = self.spawn(["xclip", "-quiet", "-selection", selection, "-i"], stdin=subprocess.PIPE)
+        holder.stdin.write(sentinel.encode())
+        holder.stdin.close()
+        try:
+            wait_for(lambda: self.read_clipboard(selection) == sentinel, 5,
+                     f"xclip to own the {selection} selection")
+            if action:
+                action()
+            else:
+                self.key("ctrl+c")
+            wait_for(lambda: holder.poll() is not None, timeout,
+                     f"the program to copy {what} (nothing was selected, or the focus is elsewhere)")
+        finally:
+            if holder.poll() is None:
+                holder.terminate()
+                holder.wait(timeout=3)
+            self.children.remove(holder)
+        return wait_for(lambda: self.read_clipboard_changed(selection, sentinel), 5,
+                        f"the {selection} selection to hold {what}")
+
+    def read_clipboard(self, selection="clipboard"):
+        return self.run("xclip", "-o", "-selection", selection, "-t", "UTF8_STRING", check=False, timeout=5)
+
+    def read_clipboard_changed(self, selection, sentinel):
+        text = self.read_clipboard(selection)
+        return None if text == sentinel else (text,)
+
+    def read_field(self, name):
+        self.select_field(name)
+        return self.copy(f'the text of the "{name}" field')[0]
+
+    def check_field(self, name, expected):
+        value = self.read_field(name)
+        if value != expected:
+            raise TestFailure(f'the "{name}" field reads {value!r}, expected {expected!r}')
+        step.note(f'"{name}" = {value!r}')
+
+    # --------------------------------------------------------------- the boxes
+
+    def check_error_box(self, expected_text, close_key):
+        """Waits for the error box, checks it and closes it with `close_key`."""
+        box = self.wait_window(APP_TITLE, exclude=(self.main,))
+        step.note(f"error box: window {box}, title {self.title(box)!r}")
+        classes = self.prop(box, "WM_CLASS") or ""
+        if APP_TITLE not in classes:
+            raise TestFailure(f"the error box's WM_CLASS is {classes}, expected it to name {APP_TITLE}")
+        transient = self.prop(box, "WM_TRANSIENT_FOR")
+        if not transient or int(transient.split("#")[-1].strip(), 16) != self.main:
+            raise TestFailure(f"the error box is not transient for the main window (WM_TRANSIENT_FOR {transient})")
+        self.wait_focus(box, "the error box")
+        # The message is selectable with the mouse: a triple click on its line (the first
+        # line of the box, right of the icon) selects it into the PRIMARY selection.
+        width = self.info(box)["width"]
+        text = self.copy("the error box's message", selection="primary",
+                         action=lambda: self.click(box, (width // 2, 17, 0, 0), repeat=3))[0]
+        step.note(f"error box message: {text!r}")
+        if text.strip() != expected_text:
+            raise TestFailure(f"the error box says {text.strip()!r}, expected {expected_text!r}")
+        # The click put the focus on the message; Tab takes it back to the box's only
+        # button, OK.
+        self.key("Tab")
+        self.key(close_key)
+        wait_for(lambda: not self.viewable(box), 5, f"the error box to close on {close_key}")
+        self.assert_alive()
+        if not self.viewable(self.main):
+            raise TestFailure("the main window is gone after the error box closed")
+        self.wait_focus(self.main, "the main window after the error box")
+
+
+def check_main_window(session):
+    step("the main window appears")
+    session.main = session.wait_window(MAIN_TITLE, timeout=15)
+    step.note(f"main window id {session.main}")
+
+    step("the main window's WM_CLASS names the application")
+    classes = session.prop(session.main, "WM_CLASS")
+    if not classes or f'"{APP_TITLE}"' not in classes:
+        raise TestFailure(f"WM_CLASS is {classes}, expected it to contain \"{APP_TITLE}\"")
+    step.note(f"WM_CLASS = {classes}")
+
+    step("the main window's place and size")
+    if session.wm == "none":
+        # No frame: the window itself is the outer rectangle.
+        wait_for(lambda: session.outer_rect(session.main) == MAIN_OUTER, 5,
+                 lambda: f"the window at {MAIN_OUTER} (it is at {session.outer_rect(session.main)})")
+        step.note(f"window x,y,w,h = {session.outer_rect(session.main)}")
+    else:
+        # Under a window manager the frame's outer rectangle is the window's outer size: the
+        # frame is at the window's origin with the stated outer size, and the client area
+        # inside it is smaller by the frame's borders and title bar.
+        wait_for(lambda: session.outer_rect(session.main) == MAIN_OUTER, 5,
+                 lambda: f"the frame at {MAIN_OUTER} (it is at {session.outer_rect(session.main)})")
+        client = session.info(session.main)
+        frame = session.outer_rect(session.main)
+        step.note(f"frame x,y,w,h = {frame}; client at {client['x']},{client['y']} "
+                  f"size {client['width']}x{client['height']}")
+        if session.frame(session.main) == session.main:
+            raise TestFailure("openbox did not frame the main window")
+        if not (client["width"] < MAIN_OUTER[2] or client["height"] < MAIN_OUTER[3]):
+            raise TestFailure("the client area is not smaller than the outer size")
+        if not (frame[0] <= client["x"] and frame[1] < client["y"]
+                and client["x"] + client["width"] <= frame[0] + frame[2]
+                and client["y"] + client["height"] <= frame[1] + frame[3]):
+            raise TestFailure("the client area is not inside the frame")
+
+    step("the keyboard focus is in the main window")
+    session.wait_focus(session.main, "the main window")
+
+
+def check_start_state(session):
+    step("the pure Force field has the focus with its text selected")
+    # Ctrl+C copies only a selection: getting "0" shows that the whole "0" is selected in
+    # the focused field, before any Tab.
+    value = session.copy("the selection of the starting focus")[0]
+    if value != "0":
+        raise TestFailure(f"Ctrl+C at start copied {value!r}, expected the pure Force field's '0'")
+    step.note("copied '0' from the focused field")
+    # Typing replaces the selection; five Tabs later the boosted Force field must show the
+    # copy, which places the starting focus in the pure Force field.
+    session.type_text("7")
+
+    step('the boosted fields read "0", boosted Force the "7" typed in pure Force')
+    session.check_field("boosted Force", "7")
+    for stat in ("End", "Dext", "Sag", "Int"):
+        session.check_field(f"boosted {stat}", "0")
+    session.check_field("pure Force", "7")
+
+    step("back to the starting values")
+    session.enter_value("pure Force", "0")
+    session.check_field("boosted Force", "0")
+
+
+def check_float_error(session):
+    step('"Calculer" with every field at zero reports a floating-point error')
+    session.tab_to("Calculer")
+    session.key("Return")
+    session.check_error_box(FLOAT_ERROR_TEXT, "space")
+
+    step('the rank was written ("0") before the error')
+    session.check_field("rank", "0")
+
+
+def check_calculation(session, screenshot):
+    step("typing a pure value copies it into its boosted twin")
+    session.enter_value("pure Sag", "420")
+    session.enter_value("pure Int", "180")
+    session.check_field("boosted Sag", "420")
+    session.check_field("boosted Int", "180")
+    session.check_field("pure Sag", "420")
+
+    step("typing the spell powers")
+    spells = {"Terre": "12", "Feu": "0", "Eau": "8", "Air": "25", "Lumiere": "0", "Necro": "3"}
+    for element in ("Terre", "Feu", "Eau", "Air", "Lumiere", "Necro"):  # in tab order
+        session.enter_value(f"spell {element}", spells[element])
+    for element in ("Terre", "Air"):
+        session.check_field(f"spell {element}", spells[element])
+
+    step("Return in a field does nothing")
+    session.select_field("spell Necro")
+    session.key("Return")
+    session.check_field("spell Necro", "3")
+    session.check_field("rank", "0")  # "3" had Return pressed "Calculer"
+
+    step('"Calculer" by the keyboard')
+    session.tab_to("Calculer")
+    session.key("Return")
+
+    step("the rank and the elemental powers")
+    session.check_field("rank", "3")
+    expected = {"Terre": "409", "Feu": "185", "Eau": "288", "Air": "448", "Lumiere": "415", "Necro": "203"}
+    for element in ("Terre", "Feu", "Eau", "Air", "Lumiere", "Necro"):
+        session.check_field(f"power {element}", expected[element])
+    boxes = [w for w in session.windows_named(APP_TITLE) if w != session.main]
+    if boxes:
+        raise TestFailure(f"an unexpected message box is open: windows {boxes}")
+
+    if screenshot:
+        step("screenshot of the main window with the results")
+        session.run("import", "-window", str(session.main), screenshot, timeout=15)
+        size = session.run("identify", "-format", "%w %h", screenshot, timeout=10).split()
+        client = session.info(session.main)
+        if [int(v) for v in size] != [client["width"], client["height"]]:
+            raise TestFailure(f"the screenshot is {size}, expected the window's "
+                              f"{client['width']}x{client['height']}")
+        step.note(f"saved {screenshot} ({size[0]}x{size[1]})")
+
+
+def check_integer_error(session):
+    step('"abc" in the Feu spell field, "Calculer" clicked with the mouse')
+    session.enter_value("spell Feu", "abc")
+    session.check_field("spell Feu", "abc")
+    session.click(session.main, CALCULER_RECT)
+    session.focus_index = TAB_ORDER.index("Calculer")  # a click gives the button the focus
+
+    step("the error box names the bad value and closes on Return")
+    session.check_error_box(ABC_ERROR_TEXT, "Return")
+
+    step("the program still works after the error")
+    session.check_field("rank", "3")
+    session.enter_value("spell Feu", "0")
+    session.tab_to("Calculer")
+    session.key("Return")
+    session.check_field("power Feu", "185")
+
+
+def open_about(session, key="Return"):
+    session.tab_to("A propos")
+    session.key(key)
+    about = session.wait_window(ABOUT_TITLE)
+    session.wait_focus(about, 'the "A propos" window')
+    return about
+
+
+def check_about(session):
+    step('"A propos" opens its window')
+    about = open_about(session)
+    rect = session.outer_rect(about)
+    step.note(f'"A propos" window {about}, outer x,y,w,h = {rect}')
+    wait_for(lambda: session.outer_rect(about) == ABOUT_OUTER, 5,
+             lambda: f'the "A propos" window at {ABOUT_OUTER} (it is at {session.outer_rect(about)})')
+    state = session.prop(about, "_NET_WM_STATE") or ""
+    if "_NET_WM_STATE_MODAL" not in state:
+        raise TestFailure(f'the "A propos" window is not modal (_NET_WM_STATE {state!r})')
+    transient = session.prop(about, "WM_TRANSIENT_FOR")
+    step.note(f"_NET_WM_STATE = {state}; WM_TRANSIENT_FOR = {transient}")
+
+    step("Escape does not close it; its text is read-only but selectable")
+    session.key("Escape")
+    # Ctrl+A and Ctrl+C reach the text only after Escape has been handled: once the
+    # clipboard holds the text, the window would be gone if Escape had closed it.
+    session.key("ctrl+a")
+    text = session.copy('the "A propos" text')[0]
+    if not text.startswith("Logiciel creer par : "):
+        raise TestFailure(f'the "A propos" text is {text!r}')
+    if not session.viewable(about):
+        raise TestFailure('Escape closed the "A propos" window')
+    session.type_text("x")  # read-only: typing changes nothing
+    if session.copy('the "A propos" text again')[0] != text:
+        raise TestFailure('typing changed the read-only "A propos" text')
+    step.note(f"text starts {text.splitlines()[0]!r}; still open after Escape")
+
+    step('Tab to "Ok" and Return close it')
+    session.key("Tab")
+    session.key("Return")
+    wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
+    session.assert_alive()
+    if not session.viewable(session.main):
+        raise TestFailure('the main window is gone after "A propos" closed')
+    session.wait_focus(session.main, 'the main window after "A propos"')
+
+    if session.wm == "openbox":
+        step('Space on "A propos" opens it again; Alt+F4 closes it and leaves the main window')
+        about = open_about(session, "space")
+        session.key("alt+F4")
+        wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close on Alt+F4')
+        session.assert_alive()
+        if not session.viewable(session.main):
+            raise TestFailure('the main window is gone after Alt+F4 on "A propos"')
+        session.wait_focus(session.main, 'the main window after "A propos"')
+
+        step('the close box closes "A propos"')
+        about = open_about(session)
+        # openbox's stock theme ends the title bar (20 pixels high) with the close button,
+        # about 12 pixels from the frame's right edge.
+        frame = session.frame(about)
+        width = session.info(frame)["width"]
+        session.click(frame, (width - 12, 10, 0, 0))
+        wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close by its close box')
+        session.assert_alive()
+        if not session.viewable(session.main):
+            raise TestFailure('the main window is gone after closing "A propos" by its close box')
+        session.wait_focus(session.main, 'the main window after "A propos"')
+
+    step("the main window takes the keyboard again")
+    session.check_field("rank", "3")
+
+
+def check_quit(session):
+    if session.wm == "none":
+        step('"Quitter" ends the program with exit code 0')
+        session.tab_to("Quitter")
+        session.key("Return")
+    else:
+        step("Alt+F4 on the main window ends the program with exit code 0")
+        session.key("alt+F4")
+    try:
+        code = session.app.wait(timeout=min(10, max(remaining(), 1)))
+    except subprocess.TimeoutExpired:
+        raise TestFailure("the program did not end within 10 s") from None
+    if code != 0:
+        raise TestFailure(f"the program ended with exit code {code}, expected 0")
+    step.note("exit code 0")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program", help="path to the Puissance binary")
+    parser.add_argument("--wm", choices=("none", "openbox"), default="none")
+    parser.add_argument("--screenshot", help="where to save a picture of the main window with results")
+    options = parser.parse_args()
+
+    program = os.path.abspath(options.program)
+    screenshot = os.path.abspath(options.screenshot) if options.screenshot else None
+    if not os.access(program, os.X_OK):
+        print(f"FAIL: {program} is not an executable file", flush=True)
+        return 1
+    tools = ["Xvfb", "xdpyinfo", "xdotool", "xclip", "xprop", "xwininfo", "import", "identify"]
+    if options.wm == "openbox":
+        tools.append("openbox")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print(f"FAIL: missing tools: {' '.join(missing)}", flush=True)
+        return 1
+
+    # A run that goes over its limit, or a SIGTERM from the test driver, still cleans up.
+    def interrupted(signum, _frame):
+        if signum == signal.SIGALRM:
+            raise TestFailure(f"the run did not end within {TOTAL_TIME_LIMIT + 5:.0f} s")
+        raise TestFailure(f"stopped by signal {signum}")
+
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGALRM, interrupted)
+    signal.alarm(int(TOTAL_TIME_LIMIT) + 5)
+
+    workdir = tempfile.mkdtemp(prefix="puissance-e2e-")
+    session = Session(program, options.wm, workdir)
+    status = 1
+    try:
+        step(f"start Xvfb (window manager: {options.wm})")
+        display = session.start_display()
+        session.make_env()
+        step.note(f"display {display}")
+        if options.wm == "openbox":
+            step("start openbox")
+            session.start_openbox()
+
+        step("start the program")
+        session.app = session.spawn([program], log_name="program.log", cwd=workdir)
+        step.note(f"pid {session.app.pid}")
+
+        check_main_window(session)
+        check_start_state(session)
+        check_float_error(session)
+        check_calculation(session, screenshot)
+        check_integer_error(session)
+        check_about(session)
+        check_quit(session)
+        print(f"PASS ({options.wm}, {time.monotonic() - step.started:.1f} s)", flush=True)
+        status = 0
+    except TestFailure as error:
+        print(f"FAIL in {step.where()}: {error}", flush=True)
+    except Exception as error:  # an unexpected error in the test itself
+        print(f"FAIL in {step.where()}: {type(error).__name__}: {error}", flush=True)
+    finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)  # let the clean-up finish
+        if status != 0:
+            log = session.program_log()
+            if log:
+                print("program output:\n" + log, flush=True)
+        session.cleanup()
+        shutil.rmtree(workdir, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
