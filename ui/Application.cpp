@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <QWidget>
+#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -144,6 +145,13 @@ int TApplication::ShowModal(TModalForm& form)
     const QMetaObject::Connection ended =
         QObject::connect(&form, &TModalForm::ModalEnded, &loop, [&loop] { loop.quit(); });
     form.setWindowModality(Qt::ApplicationModal);
+    if (previous) {
+        // Transient for the window it was opened from: kept above it, and no task list
+        // entry of its own.
+        form.winId();
+        previous->winId();
+        form.windowHandle()->setTransientParent(previous->windowHandle());
+    }
     form.show();
     form.raise();
     form.activateWindow();

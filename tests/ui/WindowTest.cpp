@@ -398,11 +398,11 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
 
     bool checked = false;
     QTimer::singleShot(0, FForm2.get(), [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(FForm2.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == FForm2.get(); }));
         EXPECT_TRUE(FForm2->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), FForm2.get());
         EXPECT_EQ(FForm2->frameGeometry(), QRect(192, 107, 360, 174));
-        EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1);
+        EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in " + QApplication::focusWidget()->window()->objectName().toStdString() : "none");
         EXPECT_FALSE(FForm2->Memo1->textCursor().hasSelection());
         EXPECT_EQ(FForm2->Memo1->textCursor().position(), 0);
         EXPECT_EQ(FForm2->Memo1->toPlainText(), CreditsText());
@@ -436,7 +436,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
     // The second showing: same place it was left, focus on "Ok"; the close box ends it.
     bool second = false;
     QTimer::singleShot(0, FForm2.get(), [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(FForm2.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == FForm2.get(); }));
         EXPECT_EQ(FForm2->pos(), QPoint(250, 150));
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Button1);
         second = true;
