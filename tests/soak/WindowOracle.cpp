@@ -1,0 +1,181 @@
+#include "WindowOracle.h"
+
+#include "Errors.h"
+#include "FieldText.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+const std::array<const char*, FieldCount> FieldNames = {
+    "Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",
+    "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit30",
+    "Edit39", "Edit32", "Edit33", "Edit34", "Edit35", "Edit37", "Edit38",
+};
+
+const std::array<std::pair<const char*, const char*>, 5> StatPairs = {{
+    {"Edit1", "Edit6"},
+    {"Edit2", "Edit7"},
+    {"Edit3", "Edit8"},
+    {"Edit4", "Edit9"},
+    {"Edit5", "Edit10"},
+}};
+
+namespace {
+
+// Window order: Terre, Feu, Air, Eau, Lumiere, Necro.
+const TPerElement<const char*> SpellFields = {"Edit11", "Edit12", "Edit14", "Edit13", "Edit15", "Edit30"};
+const TPerElement<const char*> PowerFields = {"Edit32", "Edit33", "Edit35", "Edit34", "Edit37", "Edit38"};
+// "Calculer" reads the spells as Terre, Feu, Necro, Lumiere, Air, Eau: the first
+// field without an integer in this order is the one its box quotes.
+const TPerElement<size_t> SpellReadingOrder = {0, 1, 5, 4, 2, 3};
+
+constexpr const char* InvalidOpBox = "Opération en virgule flottante incorrecte.";
+constexpr const char* ZeroDivideBox = "Division par zéro en virgule flottante.";
+
+// The gauge keeps the low 32 bits of the percentage, read as signed, within 0..100.
+int GaugeProgressFor(int64_t percent)
+{
+    const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(percent)));
+    return std::clamp<int32_t>(low, 0, 100);
+}
+
+} // namespace
+
+TFieldKind KindOf(const std::string& field)
+{
+    for (const auto& [pure, boosted] : StatPairs) {
+        if (field == pure)
+            return TFieldKind::Pure;
+        if (field == boosted)
+            return TFieldKind::Boosted;
+    }
+    if (field == "Edit39")
+        return TFieldKind::Rank;
+    if (std::find(SpellFields.begin(), SpellFields.end(), field) != SpellFields.end())
+        return TFieldKind::Spell;
+    if (std::find(PowerFields.begin(), PowerFields.end(), field) != PowerFields.end())
+        return TFieldKind::Power;
+    throw std::invalid_argument("no entry field named " + field);
+}
+
+bool IsIntegerText(const std::string& text)
+{
+    try {
+        FieldTextToInt(text);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+std::string NotIntegerBoxText(const std::string& text)
+{
+    return "'" + text + "' n'est pas une valeur entière correcte.";
+}
+
+TExpectation PredictUserChange(const TWindowState& before, const std::string& field, const std::string& text)
+{
+    TExpectation expected{before, {}};
+    auto& texts = expected.State.Texts;
+    const auto twinOf = [](const std::string& name) -> std::string {
+        for (const auto& [pure, boosted] : StatPairs) {
+            if (name == pure)
+                return boosted;
+            if (name == boosted)
+                return pure;
+        }
+        return {};
+    };
+
+    switch (KindOf(field)) {
+    case TFieldKind::Pure: {
+        const std::string boosted = twinOf(field);
+        if (text.empty()) {
+            // Emptied: both fields show "0", and "0" is always fine.
+            texts[field] = "0";
+            texts[boosted] = "0";
+            break;
+        }
+        const bool boostedDiffered = texts.at(boosted) != text;
+        texts[field] = text;
+        texts[boosted] = text;
+        if (!IsIntegerText(text)) {
+            // The boosted field's own rule complains first, if its text changed at all;
+            // then the pure rule complains about the same text.
+            if (boostedDiffered)
+                expected.Boxes.push_back(NotIntegerBoxText(text));
+            expected.Boxes.push_back(NotIntegerBoxText(text));
+        }
+        break;
+    }
+    case TFieldKind::Boosted: {
+        const std::string& pure = texts.at(twinOf(field));
+        if (text.empty()) {
+            // Emptied: "0", then the rule runs nested on "0" and again outside it, and
+            // each run reads the pure value.
+            texts[field] = "0";
+            if (!IsIntegerText(pure)) {
+                expected.Boxes.push_back(NotIntegerBoxText(pure));
+                expected.Boxes.push_back(NotIntegerBoxText(pure));
+            }
+            break;
+        }
+        texts[field] = text;
+        if (!IsIntegerText(text))
+            expected.Boxes.push_back(NotIntegerBoxText(text));
+        else if (!IsIntegerText(pure))
+            expected.Boxes.push_back(NotIntegerBoxText(pure));
+        break;
+    }
+    case TFieldKind::Spell:
+    case TFieldKind::Power:
+        texts[field] = text; // plain fields: no rule
+        break;
+    case TFieldKind::Rank:
+        break; // read-only: the user cannot change it
+    }
+    return expected;
+}
+
+TExpectation PredictCalculer(const TWindowState& before)
+{
+    TExpectation expected{before, {}};
+    auto& texts = expected.State.Texts;
+
+    // The boosted Sag and Int first; an error there writes nothing.
+    const std::string& sag = texts.at("Edit9");
+    const std::string& intelligence = texts.at("Edit10");
+    for (const std::string* text : {&sag, &intelligence}) {
+        if (!IsIntegerText(*text)) {
+            expected.Boxes.push_back(NotIntegerBoxText(*text));
+            return expected;
+        }
+    }
+    TPowerInput input;
+    input.BoostedSag = FieldTextToInt(sag);
+    input.BoostedInt = FieldTextToInt(intelligence);
+    texts["Edit39"] = std::to_string(ComputeRank(input.BoostedSag, input.BoostedInt));
+
+    // Then the spells; the rank stays written whatever happens next.
+    for (const size_t element : SpellReadingOrder) {
+        const std::string& text = texts.at(SpellFields[element]);
+        if (!IsIntegerText(text)) {
+            expected.Boxes.push_back(NotIntegerBoxText(text));
+            return expected;
+        }
+        input.SpellPower[element] = FieldTextToInt(text);
+    }
+
+    // The gauges in window order up to a failing element, then the power fields.
+    const TPowerResult result = ComputePower(input);
+    for (size_t element = 0; element < ElementCount; ++element) {
+        if (result.Failure != TFailure::None && Index(result.FailedAt) == element) {
+            expected.Boxes.push_back(result.Failure == TFailure::InvalidOp ? InvalidOpBox : ZeroDivideBox);
+            return expected;
+        }
+        expected.State.Gauges[element] = GaugeProgressFor(result.Percent[element]);
+    }
+    for (size_t element = 0; element < ElementCount; ++element)
+        texts[PowerFields[element]] = std::to_string(result.ShownPower[element]);
+    return expected;
+}
