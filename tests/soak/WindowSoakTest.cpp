@@ -44,6 +44,18 @@ constexpr uint64_t WarmUpActions = 1000;
 // 0.7 MB over a default run), while a leaked error box or window per action would pass
 // it many times over.
 constexpr long RssGrowthLimitKb = 20 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
 // A step that has not returned after this long is stuck in some event loop.
 constexpr std::chrono::seconds HangLimit{60};
 // How much of the run a failure report replays.
@@ -651,7 +663,9 @@ protected:
 
 TEST_F(WindowSoakTest, RandomUserActionsKeepTheWindowRight)
 {
-    const auto seed = static_cast<uint32_t>(EnvironmentNumber("SOAK_SEED", std::random_device{}()));
+    // A fixed seed by default, so that every run checks the same 20,000 actions; set
+    // SOAK_SEED to explore others.
+    const auto seed = static_cast<uint32_t>(EnvironmentNumber("SOAK_SEED", 20261215));
     const uint64_t actions = EnvironmentNumber("SOAK_ACTIONS", DefaultActions);
     std::cout << "[ soak     ] seed " << seed << ", " << actions << " actions (replay: SOAK_SEED=" << seed
               << " SOAK_ACTIONS=" << actions << ")" << std::endl;
@@ -692,8 +706,12 @@ TEST_F(WindowSoakTest, RandomUserActionsKeepTheWindowRight)
               << " stopped by a floating-point error" << std::endl;
     std::cout << "[ soak     ] VmRSS " << warmKb << " kB after " << warmedAt
               << " actions, " << endKb << " kB at the end (" << (endKb - warmKb) << " kB)" << std::endl;
-    EXPECT_LE(endKb - warmKb, RssGrowthLimitKb)
-        << "resident memory grew from " << warmKb << " kB to " << endKb << " kB (SOAK_SEED=" << seed << ")";
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing
+    // about leaks there (LeakSanitizer reports those at exit instead).
+    if (!UnderAddressSanitizer) {
+        EXPECT_LE(endKb - warmKb, RssGrowthLimitKb)
+            << "resident memory grew from " << warmKb << " kB to " << endKb << " kB (SOAK_SEED=" << seed << ")";
+    }
 }
 
 } // namespace
