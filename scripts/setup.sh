@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool xclip x11-utils imagemagick
+  desktop-file-utils appstream dpkg-dev
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

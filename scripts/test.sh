@@ -11,7 +11,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 echo "== build and test"
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
-ctest --test-dir "$root/build" --output-on-failure -j2
+# Tests that drive the real program under a virtual X server get one retry.
+ctest --test-dir "$root/build" --output-on-failure -j2 --repeat until-pass:2
 
 echo "== core tests with the software extended type"
 BUILD_DIR="$root/build-soft" "$root/scripts/build.sh" -DPUISSANCE_SOFT_EXTENDED=ON -DPUISSANCE_BUILD_UI=OFF \

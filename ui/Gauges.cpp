@@ -1,5 +1,7 @@
 #include "Gauges.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QPainter>
 
@@ -14,8 +16,58 @@ int GaugeFilledWidth(int innerWidth, int percent)
     return static_cast<int>(static_cast<int64_t>(innerWidth) * std::clamp(percent, 0, 100) / 100);
 }
 
+namespace {
+
+// Qt describes a plain QWidget as a bare client area with no value; a screen reader would
+// say nothing of the bar. This reports what the bar shows, the way Qt reports its own
+// progress bar, and ignores writes: the gauge takes no input.
+class TGaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TGaugeAccessible(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return QString::asprintf("%d%%", Gauge()->PercentDone());
+        return QAccessibleWidget::text(type);
+    }
+
+    QVariant currentValue() const override { return Gauge()->Progress(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return Gauge()->MaxValue(); }
+    QVariant minimumValue() const override { return Gauge()->MinValue(); }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    TGauge* Gauge() const { return static_cast<TGauge*>(widget()); }
+};
+
+QAccessibleInterface* GaugeAccessibleFactory(const QString& className, QObject* object)
+{
+    // Qt asks for each class up the object's hierarchy; answer for this class alone so
+    // that a subclass with an interface of its own keeps it.
+    if (object && object->isWidgetType() && className == QLatin1String(TGauge::staticMetaObject.className()))
+        return new TGaugeAccessible(static_cast<TGauge*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TGauge::TGauge(QWidget* parent) : QWidget(parent)
 {
+    // Registered with the first gauge, so that every program or test showing one gets it.
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(&GaugeAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactoryInstalled);
     setFocusPolicy(Qt::NoFocus);
     // Compose() covers every pixel, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,6 +112,7 @@ void TGauge::SetProgress(int value)
     // Only the percentage is drawn, so a move within the same percent is invisible.
     if (PercentDone() != oldPercent)
         update();
+    AnnounceValue();
 }
 
 void TGauge::ApplyRange(int oldPercent)
@@ -67,6 +120,16 @@ void TGauge::ApplyRange(int oldPercent)
     FProgress = std::clamp(FProgress, FMinValue, FMaxValue);
     if (PercentDone() != oldPercent)
         update();
+    AnnounceValue();
+}
+
+void TGauge::AnnounceValue()
+{
+    // The check keeps Qt from building the interface while nothing listens.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(this, FProgress);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TGauge::SetForeColor(const QColor& color)

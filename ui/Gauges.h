@@ -4,6 +4,9 @@
 // whole percentage written in the middle by inverting the pixels under the glyphs.
 // It never takes the focus and lays nothing out: its owner sets its geometry.
 // It has no signals and accepts no input; it only shows a value.
+// Assistive technologies see it as a read-only progress bar: its value is Progress
+// within [MinValue, MaxValue], its text the percentage drawn, its name the one its
+// owner gives with setAccessibleName.
 
 #include <QColor>
 #include <QImage>
@@ -45,6 +48,8 @@ protected:
 private:
     // Keeps Progress in range and repaints if that moved the percentage shown.
     void ApplyRange(int oldPercent);
+    // Tells assistive technologies, if any listen, that the value or its range moved.
+    void AnnounceValue();
 
     int FMinValue = 0;
     int FMaxValue = 100;

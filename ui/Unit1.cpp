@@ -147,6 +147,46 @@ const TGaugeRow GaugeRows[] = {
     {&TForm1::Gauge7, "Gauge7", 72, 148, QColor(0, 0, 0)},
 };
 
+// What assistive technologies call each field and gauge: its group, row and column as
+// the window shows them. The labels beside them are placed by hand, not tied to them, so
+// Qt could not find these names itself.
+struct TAccessibleNameRow {
+    const char* Control; // object name
+    const char* Name;
+};
+
+const TAccessibleNameRow AccessibleNameRows[] = {
+    {"Edit1", "Force, pur"},
+    {"Edit6", "Force, booste"},
+    {"Edit2", "End, pur"},
+    {"Edit7", "End, booste"},
+    {"Edit3", "Dext, pur"},
+    {"Edit8", "Dext, booste"},
+    {"Edit4", "Sag, pur"},
+    {"Edit9", "Sag, booste"},
+    {"Edit5", "Int, pur"},
+    {"Edit10", "Int, booste"},
+    {"Edit11", "Puissance de sort, Terre"},
+    {"Edit12", "Puissance de sort, Feu"},
+    {"Edit14", "Puissance de sort, Air"},
+    {"Edit13", "Puissance de sort, Eau"},
+    {"Edit15", "Puissance de sort, Lumiere"},
+    {"Edit30", "Puissance de sort, Necro"},
+    {"Edit39", "Rang de puissance magique brute"},
+    {"Gauge1", "Jauge Terre"},
+    {"Edit32", "Puissance elementaliste, Terre"},
+    {"Gauge2", "Jauge Feu"},
+    {"Edit33", "Puissance elementaliste, Feu"},
+    {"Gauge3", "Jauge Air"},
+    {"Edit35", "Puissance elementaliste, Air"},
+    {"Gauge4", "Jauge Eau"},
+    {"Edit34", "Puissance elementaliste, Eau"},
+    {"Gauge5", "Jauge Lumiere"},
+    {"Edit37", "Puissance elementaliste, Lumiere"},
+    {"Gauge7", "Jauge Necro"},
+    {"Edit38", "Puissance elementaliste, Necro"},
+};
+
 // Tab order across the whole window. The Eau fields come before the Air fields, and
 // "Quitter" before "Calculer" and "A propos", as on the original window.
 TEdit* TForm1::*const EditTabOrder[] = {
@@ -286,6 +326,9 @@ void TForm1::CreateControls()
         chain(this->*edit);
     for (TButton* TForm1::*button : ButtonTabOrder)
         chain(this->*button);
+
+    for (const TAccessibleNameRow& row : AccessibleNameRows)
+        findChild<QWidget*>(QString::fromLatin1(row.Control))->setAccessibleName(QString::fromLatin1(row.Name));
 }
 
 TEdit* TForm1::SpellField(TElement element) const

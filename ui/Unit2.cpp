@@ -52,6 +52,7 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
     Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setGeometry(Memo1Place.Left, Memo1Place.Top, Memo1Place.Width, Memo1Place.Height);
+    Memo1->setAccessibleName(QStringLiteral("A propos, texte"));
 
     Button1 = new TButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

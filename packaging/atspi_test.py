@@ -1,0 +1,247 @@
+#!/usr/bin/python3
+"""The program as a screen reader meets it, over AT-SPI.
+
+Starts a virtual X server and the program with Qt's AT-SPI bridge on, then, through
+pyatspi alone (no keys, no clicks): reads the name and role of every field and gauge,
+presses "Calculer" on empty statistics and reads the alert that opens, closes it, fills
+the fields, presses "Calculer" again and reads the results back, with the gauges' values
+and the value-change announcements they send, and ends the program with "Quitter".
+
+Run inside its own D-Bus session, with Debian's Python (python3-pyatspi):
+    dbus-run-session -- /usr/bin/python3 atspi_test.py PROGRAM
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+TITLE = "Estimation de la puissance d'un perso :"
+# Inputs and results of one calculation, as the widget tests know it.
+INPUTS = {
+    "Sag, booste": "420",
+    "Int, booste": "180",
+    "Puissance de sort, Terre": "12",
+    "Puissance de sort, Feu": "0",
+    "Puissance de sort, Air": "25",
+    "Puissance de sort, Eau": "8",
+    "Puissance de sort, Lumiere": "0",
+    "Puissance de sort, Necro": "3",
+}
+ELEMENTS = ["Terre", "Feu", "Air", "Eau", "Lumiere", "Necro"]
+POWERS = ["409", "185", "448", "288", "415", "203"]
+GAUGES = [91, 41, 100, 64, 93, 45]
+FIELDS = (
+    [f"{stat}, {column}" for stat in ["Force", "End", "Dext", "Sag", "Int"] for column in ["pur", "booste"]]
+    + [f"Puissance de sort, {element}" for element in ELEMENTS]
+    + ["Rang de puissance magique brute"]
+    + [f"Puissance elementaliste, {element}" for element in ELEMENTS]
+)
+
+
+class TFailure(Exception):
+    pass
+
+
+def Check(condition, message):
+    if not condition:
+        raise TFailure(message)
+
+
+def StartXvfb():
+    """A virtual X server on the first free display, which it names once it is ready."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+        pass_fds=(write_end,),
+        stderr=subprocess.DEVNULL,
+    )
+    os.close(write_end)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read_end, 64)
+        if not chunk:
+            break
+        display += chunk
+    os.close(read_end)
+    Check(display.strip(), "Xvfb gave no display")
+    return server, ":" + display.decode().strip()
+
+
+def Stop(process):
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def Run():
+    # pyatspi reads the session's environment when it is imported.
+    import pyatspi
+    from gi.repository import GLib
+
+    def WaitFor(what, probe, timeout=15.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            Pump()
+            result = probe()
+            if result:
+                return result
+            time.sleep(0.05)
+        raise TFailure(f"timed out waiting for {what}")
+
+    def Pump():
+        # Event listeners are called from the GLib main context.
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def Walk(node):
+        yield node
+        for child in node:
+            if child is not None:
+                yield from Walk(child)
+
+    def Named(root, name, role=None):
+        matches = [node for node in Walk(root) if node.name == name]
+        Check(len(matches) == 1, f"{len(matches)} nodes named {name!r}, expected 1")
+        if role is not None:
+            Check(matches[0].getRoleName() == role, f"{name!r} is a {matches[0].getRoleName()!r}, expected {role!r}")
+        return matches[0]
+
+    def Press(node):
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        Check("Press" in names, f"{node.name!r} has no Press action: {names}")
+        action.doAction(names.index("Press"))
+
+    def Text(node):
+        return node.queryText().getText(0, -1)
+
+    def FindApplication():
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.name == "Puissance":
+                return application
+        return None
+
+    def TopLevel(application, role, name):
+        for window in application:
+            if window is not None and window.getRoleName() == role and window.name == name:
+                return window
+        return None
+
+    application = WaitFor("the program on the accessibility bus", FindApplication)
+    window = WaitFor("the main window", lambda: TopLevel(application, "filler", TITLE))
+    print(f"application {application.name!r}, window {window.name!r}")
+
+    # Qt's bridge sends only the events that some listener asked for, and it may miss a
+    # request made while it is still joining the bus. So the value listener is asked for
+    # first, then a text listener, until a text change made here is heard: the value
+    # request, older, has then reached the program too.
+    value_events = []
+    text_events = []
+
+    def OnValueChange(event):
+        value_events.append(event.source.name)
+
+    def OnTextChange(event):
+        text_events.append(event.source.name)
+
+    probe_name = "Puissance elementaliste, Terre"  # a result field; "Calculer" rewrites it
+    probe = Named(window, probe_name)
+    for attempt in range(5):
+        pyatspi.Registry.registerEventListener(OnValueChange, "object:property-change:accessible-value")
+        pyatspi.Registry.registerEventListener(OnTextChange, "object:text-changed")
+        probe.queryEditableText().setTextContents(f"essai {attempt}")
+        try:
+            WaitFor("a text change event", lambda: probe_name in text_events, 2.0)
+            break
+        except TFailure:
+            pyatspi.Registry.deregisterEventListener(OnValueChange, "object:property-change:accessible-value")
+            pyatspi.Registry.deregisterEventListener(OnTextChange, "object:text-changed")
+    else:
+        raise TFailure("the program never sent the events asked for")
+    print(f"events heard after {attempt + 1} request(s)")
+    probe.queryEditableText().setTextContents("")
+
+    # Every field, named by its group, row and column; only the rank is read-only.
+    for name in FIELDS:
+        field = Named(window, name, "text")
+        read_only = field.getState().contains(pyatspi.STATE_READ_ONLY)
+        Check(read_only == (name == "Rang de puissance magique brute"), f"{name!r}: read-only is {read_only}")
+    for element in ELEMENTS:
+        gauge = Named(window, f"Jauge {element}", "progress bar")
+        value = gauge.queryValue()
+        Check((value.minimumValue, value.maximumValue, value.currentValue) == (0, 100, 0),
+              f"gauge {element}: {value.minimumValue}..{value.maximumValue}, {value.currentValue}")
+    for caption in ["Calculer", "A propos", "Quitter"]:
+        Named(window, caption, "push button")
+    print(f"{len(FIELDS)} fields, {len(ELEMENTS)} gauges and 3 buttons named")
+
+    # 0 in both boosted Sag and Int: the calculation fails and an alert opens.
+    Press(Named(window, "Calculer"))
+    alert = WaitFor("the error box", lambda: TopLevel(application, "alert", "Puissance"))
+    Named(alert, "Opération en virgule flottante incorrecte.", "label")
+    print(f"alert {alert.name!r}: Opération en virgule flottante incorrecte.")
+    Press(Named(alert, "OK", "push button"))
+    WaitFor("the error box to close", lambda: TopLevel(application, "alert", "Puissance") is None)
+
+    # A calculation through the fields' editable text.
+    for name, text in INPUTS.items():
+        Check(Named(window, name).queryEditableText().setTextContents(text), f"{name!r} refused {text!r}")
+    for name, text in INPUTS.items():
+        Check(Text(Named(window, name)) == text, f"{name!r} shows {Text(Named(window, name))!r}")
+    value_events.clear()
+    Press(Named(window, "Calculer"))
+    rank = Named(window, "Rang de puissance magique brute")
+    WaitFor("the rank", lambda: Text(rank) == "3")
+    for element, power, percent in zip(ELEMENTS, POWERS, GAUGES):
+        shown = Text(Named(window, f"Puissance elementaliste, {element}"))
+        Check(shown == power, f"power {element}: {shown!r}, expected {power!r}")
+        value = Named(window, f"Jauge {element}").queryValue().currentValue
+        Check(value == percent, f"gauge {element}: {value}, expected {percent}")
+    print("rank 3, powers " + " ".join(POWERS) + ", gauges " + " ".join(map(str, GAUGES)))
+    # Each gauge that moved tells the screen reader so.
+    try:
+        WaitFor("the gauges' value changes", lambda: set(value_events) >= {f"Jauge {e}" for e in ELEMENTS}, 5.0)
+    except TFailure:
+        raise TFailure(f"value changes announced only by {sorted(set(value_events))}")
+    print(f"value changes announced by {len(set(value_events))} gauges")
+
+    Press(Named(window, "Quitter"))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = sys.argv[1]
+    xvfb = None
+    process = None
+    try:
+        Check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "no D-Bus session: run under dbus-run-session")
+        xvfb, display = StartXvfb()
+        os.environ["DISPLAY"] = display
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        process = subprocess.Popen([program], env=env)
+        Run()
+        status = process.wait(timeout=10)
+        Check(status == 0, f"the program ended with status {status}")
+        print("the program ended with status 0")
+    except TFailure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    except subprocess.TimeoutExpired:
+        print("FAIL: the program did not end after Quitter", file=sys.stderr)
+        return 1
+    finally:
+        Stop(process)
+        Stop(xvfb)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
