@@ -6,6 +6,7 @@
 // printed; SOAK_SEED and SOAK_ACTIONS replay a run up to any action.
 #include "Application.h"
 #include "BoxWatcher.h"
+#include "WindowFixture.h"
 #include "Button.h"
 #include "Edit.h"
 #include "FieldText.h"
@@ -168,15 +169,13 @@ private:
     std::thread FThread;
 };
 
-class WindowSoakTest : public ::testing::Test {
+class WindowSoakTest : public TWindowFixture {
 protected:
     void SetUp() override
     {
-        FForm1 = std::make_unique<TForm1>();
-        FForm2 = std::make_unique<TForm2>();
-        FForm1->show();
-        FForm1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
+        TWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char* name : FieldNames) {
             auto* edit = FForm1->findChild<TEdit*>(QString::fromLatin1(name));
             ASSERT_NE(edit, nullptr) << name;
@@ -189,8 +188,7 @@ protected:
     void TearDown() override
     {
         FBoxes.reset();
-        FForm2.reset();
-        FForm1.reset();
+        TWindowFixture::TearDown();
     }
 
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
@@ -644,8 +642,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<TForm1> FForm1;
-    std::unique_ptr<TForm2> FForm2;
     std::unique_ptr<TBoxWatcher> FBoxes;
     std::unique_ptr<TWatchdog> FWatchdog;
     std::vector<TEdit*> FEdits;

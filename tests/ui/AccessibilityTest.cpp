@@ -9,6 +9,7 @@
 #include "Gauges.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowFixture.h"
 
 #include <QAccessible>
 #include <QIcon>
@@ -55,23 +56,8 @@ std::vector<QAccessibleInterface*> FindByName(QWidget* window, const QString& na
     return matches;
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public TWindowFixture {
 protected:
-    void SetUp() override
-    {
-        FForm1 = std::make_unique<TForm1>();
-        FForm2 = std::make_unique<TForm2>();
-        FForm1->show();
-        FForm1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
-    }
-
-    void TearDown() override
-    {
-        FForm2.reset();
-        FForm1.reset();
-    }
-
     // The one node named `name` in the main window's tree; it must stand for `widget`.
     QAccessibleInterface* Named(const char* name, QWidget* widget) const
     {
@@ -92,9 +78,6 @@ protected:
             FForm1->SpellField(element)->SetFieldText(spells[Index(element)]);
         FForm1->Button2Click();
     }
-
-    std::unique_ptr<TForm1> FForm1;
-    std::unique_ptr<TForm2> FForm2;
 };
 
 TEST_F(AccessibilityTest, EveryFieldIsNamedByItsGroupRowAndColumn)
