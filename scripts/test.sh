@@ -3,8 +3,9 @@
 #   1. the whole suite (core, widgets on the offscreen platform, the program end to end
 #      under a virtual X server) in build/;
 #   2. the core's tests again with the software extended type forced, in build-soft/;
-#   3. the whole suite but the end-to-end tests with ASan and UBSan, in build-asan/;
-#   4. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/.
+#   3. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/;
+#   4. the whole suite but the tests that start the program on an X server, with ASan
+#      and UBSan, in build-asan/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -19,8 +20,8 @@ BUILD_DIR="$root/build-soft" "$root/scripts/build.sh" -DPUISSANCE_SOFT_EXTENDED=
   -DPUISSANCE_BUILD_BENCH=OFF
 ctest --test-dir "$root/build-soft" --output-on-failure -j2
 
-echo "== address and undefined-behaviour sanitizers"
-"$root/scripts/sanitize.sh"
-
 echo "== fuzzing"
 "$root/scripts/fuzz.sh"
+
+echo "== address and undefined-behaviour sanitizers"
+"$root/scripts/sanitize.sh"
