@@ -11,7 +11,6 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     // The field takes any text of any length; Qt would cut it at 32767 characters.
     setMaxLength(std::numeric_limits<int>::max());
     setFocusPolicy(Qt::StrongFocus);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
     // textChanged, not textEdited: an undo from the context menu reports only the former.
     // It is the one connection, so no other slot can see a stale text after a nested
     // rule has changed it, and programmatic writes are blocked below, so what arrives
