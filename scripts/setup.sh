@@ -9,7 +9,7 @@ packages=(
   libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth openbox xdotool xclip x11-utils imagemagick
+  xvfb xauth xfonts-base openbox xdotool xclip x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev
   dbus-daemon at-spi2-core python3-pyatspi
 )
@@ -30,4 +30,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get install -y -q "${missing[@]}"
