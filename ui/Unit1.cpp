@@ -27,7 +27,7 @@ constexpr int ExtentRight = 557; // the controls reach x = 557 and y = 465
 constexpr int ExtentBottom = 465;
 constexpr int ExtentMargin = 8;
 
-enum class TParent { Form, GroupBox1, GroupBox3, GroupBox4 };
+enum class TParent { GroupBox1, GroupBox3, GroupBox4 };
 
 struct TGroupRow {
     TGroupBox* TForm1::*Control;
@@ -268,10 +268,9 @@ void TForm1::CreateControls()
         switch (parent) {
         case TParent::GroupBox1: return GroupBox1;
         case TParent::GroupBox3: return GroupBox3;
-        case TParent::GroupBox4: return GroupBox4;
-        case TParent::Form: break;
+        case TParent::GroupBox4: break;
         }
-        return FCanvas;
+        return GroupBox4;
     };
 
     for (const TLabelRow& row : LabelRows) {

@@ -23,7 +23,6 @@ struct TSeenBox {
     QMessageBox::Icon Icon;
     Qt::TextFormat Format;
     int ButtonCount;
-    QString FocusBefore; // object name of the main window's focus widget while it was open
     QSize Size;          // the box's size as it was shown
 };
 
@@ -54,7 +53,7 @@ private:
             return;
         FLast = box;
         FBoxes.push_back({box->windowTitle(), box->text(), box->icon(), box->textFormat(),
-                          static_cast<int>(box->buttons().size()), QString(), box->size()});
+                          static_cast<int>(box->buttons().size()), box->size()});
         box->button(QMessageBox::Ok)->click();
     }
 

@@ -651,20 +651,14 @@ def check_about(session):
     session.key("Tab")
     session.key("Return")
     wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
-    session.assert_alive()
-    if not session.viewable(session.main):
-        raise TestFailure('the main window is gone after "A propos" closed')
-    session.wait_focus(session.main, 'the main window after "A propos"')
+    check_back_in_main_window(session, 'after "A propos" closed')
 
     if session.wm == "openbox":
         step('Space on "A propos" opens it again; Alt+F4 closes it and leaves the main window')
         about = open_about(session, "space")
         session.key("alt+F4")
         wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close on Alt+F4')
-        session.assert_alive()
-        if not session.viewable(session.main):
-            raise TestFailure('the main window is gone after Alt+F4 on "A propos"')
-        session.wait_focus(session.main, 'the main window after "A propos"')
+        check_back_in_main_window(session, 'after Alt+F4 on "A propos"')
 
         step('the close box closes "A propos"')
         about = open_about(session)
@@ -674,13 +668,18 @@ def check_about(session):
         width = session.info(frame)["width"]
         session.click(frame, (width - 12, 10, 0, 0))
         wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close by its close box')
-        session.assert_alive()
-        if not session.viewable(session.main):
-            raise TestFailure('the main window is gone after closing "A propos" by its close box')
-        session.wait_focus(session.main, 'the main window after "A propos"')
+        check_back_in_main_window(session, 'after closing "A propos" by its close box')
 
     step("the main window takes the keyboard again")
     session.check_field("rank", "3")
+
+
+def check_back_in_main_window(session, when):
+    """The program is alive and its main window is shown and has the keyboard again."""
+    session.assert_alive()
+    if not session.viewable(session.main):
+        raise TestFailure(f"the main window is gone {when}")
+    session.wait_focus(session.main, 'the main window after "A propos"')
 
 
 def check_quit(session):
