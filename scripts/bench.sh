@@ -4,7 +4,7 @@
 # program against a minimal reference window under a virtual X server.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 BUILD_DIR="$root/build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$root/build/bench/core_bench"
 QT_QPA_PLATFORM=offscreen "$root/build/bench/ui_bench"

@@ -1,33 +1,67 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build, the program and the tests need, and
-# only those that are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian 12 packages that are missing, and only those, as root or through
+# sudo. Never upgrades or removes anything else.
+#
+#   scripts/setup.sh run    what building and running the program needs, without the
+#                           packages Debian merely recommends (scripts/run.sh);
+#   scripts/setup.sh test   that and everything the tests, the package test, the
+#                           fuzzers and the benchmarks need (the default).
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
-  qt6-base-dev libgl-dev
-  libboost-dev
+profile="${1:-test}"
+
+# Building and running the program: compiler, CMake and Ninja, Qt 6 (qt6-base-dev brings
+# the X11 platform plugin), Boost, and the font the window is drawn with.
+run_packages=(
+  cmake ninja-build g++
+  qt6-base-dev libboost-dev
+  fonts-dejavu-extra
+)
+
+# The tests, the package test, the fuzzers and the benchmarks. Add a package a test
+# needs here. Installed with the packages they recommend, as on a desktop.
+test_packages=(
+  clang libclang-rt-14-dev pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core
   xvfb xauth xfonts-base openbox xdotool xclip x11-utils imagemagick
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   dbus-daemon at-spi2-core python3-pyatspi
 )
 
+case "$profile" in
+  run) packages=("${run_packages[@]}"); recommends=(--no-install-recommends) ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}"); recommends=() ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
     missing+=("$package")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+# One sentence, then stop: what is needed and how to get it.
+cannot_install() {
+  echo "Cannot install the missing Debian packages ($1): as root, run" \
+    "apt-get install ${recommends[*]:+${recommends[*]} }${missing[*]}" >&2
+  exit 1
+}
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || cannot_install "not root, and sudo is not installed"
+  sudo -v || cannot_install "sudo refused"
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q "${missing[@]}"
+
+echo "Installing: ${missing[*]}"
+# sudo resets the environment, so the setting goes on sudo's command line to reach apt;
+# the dpkg options keep changed configuration files without asking.
+apt_get=("${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get -q -y
+  -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
+[ ${#as_root[@]} -eq 0 ] && apt_get=(env "${apt_get[@]}")
+"${apt_get[@]}" update
+"${apt_get[@]}" install --no-upgrade --no-remove "${recommends[@]}" "${missing[@]}"

@@ -8,7 +8,7 @@
 #      and UBSan, in build-asan/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 
 echo "== build and test"
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
