@@ -24,7 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth xfonts-base openbox xdotool xclip x11-utils imagemagick
+  xvfb xauth xfonts-base openbox xdotool xclip x11-utils x11-xserver-utils x11-apps imagemagick
   desktop-file-utils appstream dpkg-dev file lintian
   dbus-daemon at-spi2-core python3-pyatspi
 )

@@ -28,20 +28,20 @@ inside it; the same holds for "A propos" at 192,107 with 360x174 pixels.
 
 Usage: e2e_test.py PATH_TO_PUISSANCE [--wm none|openbox] [--screenshot PATH]
 
-Only the Python standard library is used. Every wait polls a condition under a time
+The X server, openbox and the window probes come from tests/xsession.py. Every wait polls a condition under a time
 limit, and the whole run is bounded, so that a hang fails the test instead of blocking
 it. All processes started here are stopped on the way out.
 """
 
 import argparse
 import os
-import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xsession import TestFailure, XSession, missing_tools  # noqa: E402
 
 MAIN_TITLE = "Estimation de la puissance d'un perso :"
 APP_TITLE = "Puissance"  # WM_CLASS of every window, and the error boxes' title
@@ -70,14 +70,6 @@ ABC_ERROR_TEXT = "'abc' n'est pas une valeur entière correcte."
 TOTAL_TIME_LIMIT = 50.0  # seconds for the checks; a hard stop comes 5 s later
 
 
-class TestFailure(Exception):
-    """A check failed; the message says what was expected and what was seen."""
-
-
-class ProgramEnded(TestFailure):
-    """The program is gone: no point in waiting any longer for anything."""
-
-
 class Progress:
     """Numbers and prints the steps, so that a failure names the one it happened in."""
 
@@ -99,276 +91,45 @@ class Progress:
 
 
 step = Progress()
-DEADLINE = time.monotonic() + TOTAL_TIME_LIMIT
 
 
-def remaining():
-    return DEADLINE - time.monotonic()
+class Session(XSession):
+    """The shared X session, plus the program under test and the way this test moves
+    through its main window (tab order, fields read through the clipboard)."""
 
-
-def wait_for(predicate, timeout, what, interval=0.05):
-    """Polls predicate() until it returns a true value, which is returned.
-
-    Fails after `timeout` seconds (or when the run's overall limit is reached); `what`
-    describes the awaited condition, or is a function that describes it at that time."""
-    limit = time.monotonic() + min(timeout, max(remaining(), 0.1))
-    last_error = None
-    while True:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except ProgramEnded:
-            raise
-        except TestFailure as error:  # a probe that failed this time may succeed later
-            last_error = error
-        if time.monotonic() >= limit:
-            detail = f" (last probe: {last_error})" if last_error else ""
-            if callable(what):
-                what = what()
-            raise TestFailure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
-        time.sleep(interval)
-
-
-class Session:
-    """The X server, the window manager, the program and the helpers that talk to them."""
-
-    def __init__(self, program, wm, workdir):
-        self.program = program
-        self.wm = wm
-        self.workdir = workdir
-        self.children = []  # every process started here, in start order
-        self.display = None
-        self.env = None
+    def __init__(self, deadline):
+        super().__init__(deadline=deadline)
         self.app = None
-        self.app_log_path = os.path.join(workdir, "program.log")
         self.main = None  # the main window's X id
         self.focus_index = 0  # where the keyboard focus is in TAB_ORDER
-        self.sentinel_count = 0
 
-    # ----------------------------------------------------------------- processes
-
-    def spawn(self, args, log_name=None, **kwargs):
-        if log_name:
-            log = open(os.path.join(self.workdir, log_name), "wb")
-            kwargs.setdefault("stdout", log)
-            kwargs.setdefault("stderr", subprocess.STDOUT)
-        else:
-            kwargs.setdefault("stdout", subprocess.DEVNULL)
-            kwargs.setdefault("stderr", subprocess.DEVNULL)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        process = subprocess.Popen(args, env=kwargs.pop("env", self.env), **kwargs)
-        if log_name:
-            log.close()
-        self.children.append(process)
-        return process
-
-    def run(self, *args, timeout=10, check=True, input_text=None):
-        """Runs a command to completion and returns its standard output as text."""
-        try:
-            result = subprocess.run(
-                list(args), env=self.env, input=input_text.encode() if input_text is not None else None,
-                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                timeout=min(timeout, max(remaining(), 1.0)))
-        except subprocess.TimeoutExpired:
-            raise TestFailure(f"command timed out: {' '.join(args)}") from None
-        if check and result.returncode != 0:
-            raise TestFailure(f"command failed ({result.returncode}): {' '.join(args)}: "
-                              f"{result.stderr.decode(errors='replace').strip()}")
-        return result.stdout.decode("utf-8", errors="replace")
-
-    def cleanup(self):
-        """Stops every process started here: asks first, then kills what is left after 3 s."""
-        running = [process for process in reversed(self.children) if process.poll() is None]
-        for process in running:
-            process.terminate()
-        limit = time.monotonic() + 3
-        for process in running:
-            try:
-                process.wait(timeout=max(limit - time.monotonic(), 0.01))
-            except subprocess.TimeoutExpired:
-                process.kill()
-        for process in running:
-            try:
-                process.wait(timeout=2)
-            except subprocess.TimeoutExpired:
-                print(f"warning: process {process.pid} would not end", flush=True)
-        self.children.clear()
+    def start_app(self, program):
+        self.app = self.start_program([program])
 
     def program_log(self):
-        try:
-            with open(self.app_log_path, "rb") as log:
-                return log.read().decode(errors="replace").strip()
-        except OSError:
-            return ""
-
-    def assert_alive(self):
-        if self.app.poll() is not None:
-            raise ProgramEnded(f"the program ended unexpectedly with exit code {self.app.returncode}")
-
-    # ------------------------------------------------------------ X server, WM
-
-    def start_display(self):
-        """Starts Xvfb on the first free display from :90 to :120."""
-        for number in range(90, 121):
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                continue
-            display = f":{number}"
-            server = self.spawn(["Xvfb", display, "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
-                                log_name=f"xvfb{number}.log", env=os.environ.copy())
-            probe_env = dict(os.environ, DISPLAY=display)
-            up_limit = time.monotonic() + 10
-            while time.monotonic() < up_limit and server.poll() is None:
-                try:
-                    probe = subprocess.run(["xdpyinfo"], env=probe_env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL, timeout=5).returncode
-                except subprocess.TimeoutExpired:
-                    probe = None
-                # The server that answers must be ours, not one that took the number meanwhile:
-                # the lock file names the owner's process id.
-                if probe == 0 and self.lock_owner(number) == server.pid and server.poll() is None:
-                    self.display = display
-                    return display
-                time.sleep(0.05)
-            # Taken by another server that started meanwhile, or too slow: try the next.
-            if server.poll() is None:
-                server.terminate()
-                server.wait(timeout=5)
-            self.children.remove(server)
-        raise TestFailure("no free X display between :90 and :120")
-
-    @staticmethod
-    def lock_owner(number):
-        try:
-            with open(f"/tmp/.X{number}-lock") as lock:
-                return int(lock.read().strip())
-        except (OSError, ValueError):
-            return None
-
-    def make_env(self):
-        env = os.environ.copy()
-        # The program must reach the X server, not Qt's offscreen or Wayland back end.
-        for name in ("QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
-                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                     "QT_FONT_DPI", "XAUTHORITY"):
-            env.pop(name, None)
-        env["DISPLAY"] = self.display
-        runtime = os.path.join(self.workdir, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env["XDG_RUNTIME_DIR"] = runtime
-        env["LC_ALL"] = "C.UTF-8"
-        self.env = env
-
-    def start_openbox(self):
-        args = ["openbox", "--sm-disable"]
-        if os.path.exists("/etc/xdg/openbox/rc.xml"):  # the stock key bindings, whatever $HOME holds
-            args += ["--config-file", "/etc/xdg/openbox/rc.xml"]
-        wm = self.spawn(args, log_name="openbox.log")
-
-        def running():
-            if wm.poll() is not None:
-                raise TestFailure(f"openbox ended with code {wm.returncode}")
-            check = re.search(r"window id # (0x[0-9a-f]+)",
-                              self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
-            if not check:
-                return False
-            return "Openbox" in self.run("xprop", "-id", check.group(1), "_NET_WM_NAME", check=False)
-
-        wait_for(running, 10, "openbox to manage the screen")
-
-    # ------------------------------------------------------------------ windows
-
-    def prop(self, window, name):
-        """A window property's value as xprop prints it, or None when it is not set."""
-        out = self.run("xprop", "-id", str(window), "-notype", name, check=False)
-        match = re.match(re.escape(name) + r"\s*(?:=|:)\s*(.*)", out.strip(), re.S)
-        if not match or "not found" in match.group(1) or "no such atom" in match.group(1):
-            return None
-        return match.group(1).strip()
-
-    def title(self, window):
-        value = self.prop(window, "_NET_WM_NAME") or self.prop(window, "WM_NAME")
-        if value is None:
-            return None
-        match = re.fullmatch(r'"(.*)"', value, re.S)
-        return match.group(1) if match else value
-
-    def info(self, window):
-        """xwininfo's view of a window: absolute position, size, map state; None if gone."""
-        out = self.run("xwininfo", "-id", str(window), check=False)
-        if "Absolute upper-left X" not in out:
-            return None
-
-        def field(label):
-            return re.search(re.escape(label) + r":\s*(\S+)", out).group(1)
-
-        return {
-            "x": int(field("Absolute upper-left X")), "y": int(field("Absolute upper-left Y")),
-            "width": int(field("Width")), "height": int(field("Height")),
-            "viewable": field("Map State") == "IsViewable",
-        }
-
-    def viewable(self, window):
-        info = self.info(window)
-        return bool(info and info["viewable"])
-
-    def frame(self, window):
-        """The top-level ancestor of a window: the WM's frame, or the window itself."""
-        current = int(window)
-        for _ in range(10):
-            out = self.run("xwininfo", "-tree", "-id", str(current))
-            if re.search(r"Parent window id: 0x[0-9a-f]+ \(the root window\)", out):
-                return current
-            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", out)
-            if not parent:
-                raise TestFailure(f"cannot read the parent of window {current}")
-            current = int(parent.group(1), 16)
-        raise TestFailure(f"window {window} is nested too deeply")
-
-    def outer_rect(self, window):
-        info = self.info(self.frame(window))
-        if info is None:
-            raise TestFailure(f"window {window} has no frame")
-        return (info["x"], info["y"], info["width"], info["height"])
-
-    def windows_named(self, title):
-        """Viewable windows of the program whose title is exactly `title`."""
-        out = self.run("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$",
-                       check=False)
-        found = []
-        for line in out.split():
-            window = int(line)
-            pid = self.prop(window, "_NET_WM_PID")
-            if pid is not None and pid.strip() == str(self.app.pid) and self.title(window) == title:
-                found.append(window)
-        return found
+        return self.log("program.log")
 
     def wait_window(self, title, timeout=10, exclude=()):
-        def probe():
-            self.assert_alive()
-            windows = [w for w in self.windows_named(title) if w not in exclude]
-            return windows[0] if len(windows) == 1 else None
+        return super().wait_window(self.app, title=title, timeout=timeout, exclude=exclude)
 
-        return wait_for(probe, timeout, f'a window titled "{title}"')
-
-    def focused_window(self):
-        out = self.run("xdotool", "getwindowfocus", check=False).strip()
-        return int(out) if out.isdigit() else None
-
-    def wait_focus(self, window, what, timeout=10):
-        wait_for(lambda: self.focused_window() == window, timeout,
-                 lambda: f"the keyboard focus to reach {what} (it is on window {self.focused_window()})")
+    def windows_named(self, title):
+        return self.windows(self.app, title=title)
 
     # -------------------------------------------------------------------- input
 
     def key(self, *keys):
-        """Presses keys in the window that has the focus, as real (XTEST) key events."""
-        self.assert_alive()
-        self.run("xdotool", "key", "--clearmodifiers", "--delay", "15", *keys)
+        self.assert_alive(self.app)
+        super().key(*keys)
 
     def type_text(self, text):
-        self.assert_alive()
-        self.run("xdotool", "type", "--delay", "15", text)
+        self.assert_alive(self.app)
+        super().type_text(text)
+
+    def click_rect(self, window, rect, repeat=1):
+        """Clicks the middle of a rectangle given in a window's coordinates."""
+        x, y, width, height = rect
+        self.assert_alive(self.app)
+        self.click(window, x + width // 2, y + height // 2, repeat=repeat)
 
     def tab_to(self, name):
         """Moves the focus of the main window forward in tab order to the named control."""
@@ -390,52 +151,13 @@ class Session:
         self.select_field(name)
         self.type_text(text)
 
-    def click(self, window, rect, repeat=1):
-        """Clicks the middle of a rectangle given in a window's coordinates."""
-        x, y, width, height = rect
-        self.assert_alive()
-        self.run("xdotool", "mousemove", "--window", str(window), str(x + width // 2), str(y + height // 2))
-        self.run("xdotool", "click", "--repeat", str(repeat), "--delay", "60", "1")
-
-    # ---------------------------------------------------------------- clipboard
-
-    def copy(self, what, action=None, selection="clipboard", timeout=5):
-        """Presses Ctrl+C (or runs `action`) and returns what the program put on the selection.
-
-        A sentinel owned by a foreground xclip is put on the selection first; xclip ends when
-        the program takes the selection over, which tells that the copy has happened."""
-        self.sentinel_count += 1
-        sentinel = f"e2e-sentinel-{self.sentinel_count}"
-        holder = self.spawn(["xclip", "-quiet", "-selection", selection, "-i"], stdin=subprocess.PIPE)
-        holder.stdin.write(sentinel.encode())
-        holder.stdin.close()
-        try:
-            wait_for(lambda: self.read_clipboard(selection) == sentinel, 5,
-                     f"xclip to own the {selection} selection")
-            if action:
-                action()
-            else:
-                self.key("ctrl+c")
-            wait_for(lambda: holder.poll() is not None, timeout,
-                     f"the program to copy {what} (nothing was selected, or the focus is elsewhere)")
-        finally:
-            if holder.poll() is None:
-                holder.terminate()
-                holder.wait(timeout=3)
-            self.children.remove(holder)
-        return wait_for(lambda: self.read_clipboard_changed(selection, sentinel), 5,
-                        f"the {selection} selection to hold {what}")
-
-    def read_clipboard(self, selection="clipboard"):
-        return self.run("xclip", "-o", "-selection", selection, "-t", "UTF8_STRING", check=False, timeout=5)
-
-    def read_clipboard_changed(self, selection, sentinel):
-        text = self.read_clipboard(selection)
-        return None if text == sentinel else (text,)
+    def copy_selected(self, what):
+        """Ctrl+C in the focused control; what it copied."""
+        return self.copy(what, lambda: self.key("ctrl+c"))
 
     def read_field(self, name):
         self.select_field(name)
-        return self.copy(f'the text of the "{name}" field')[0]
+        return self.copy_selected(f'the text of the "{name}" field')
 
     def check_field(self, name, expected):
         value = self.read_field(name)
@@ -452,15 +174,15 @@ class Session:
         classes = self.prop(box, "WM_CLASS") or ""
         if APP_TITLE not in classes:
             raise TestFailure(f"the error box's WM_CLASS is {classes}, expected it to name {APP_TITLE}")
-        transient = self.prop(box, "WM_TRANSIENT_FOR")
-        if not transient or int(transient.split("#")[-1].strip(), 16) != self.main:
+        transient = self.transient_for(box)
+        if transient != self.main:
             raise TestFailure(f"the error box is not transient for the main window (WM_TRANSIENT_FOR {transient})")
         self.wait_focus(box, "the error box")
         # The message is selectable with the mouse: a triple click on its line (the first
         # line of the box, right of the icon) selects it into the PRIMARY selection.
         width = self.info(box)["width"]
         text = self.copy("the error box's message", selection="primary",
-                         action=lambda: self.click(box, (width // 2, 17, 0, 0), repeat=3))[0]
+                         action=lambda: self.click_rect(box, (width // 2, 17, 0, 0), repeat=3))
         step.note(f"error box message: {text!r}")
         if text.strip() != expected_text:
             raise TestFailure(f"the error box says {text.strip()!r}, expected {expected_text!r}")
@@ -468,8 +190,8 @@ class Session:
         # button, OK.
         self.key("Tab")
         self.key(close_key)
-        wait_for(lambda: not self.viewable(box), 5, f"the error box to close on {close_key}")
-        self.assert_alive()
+        self.wait_for(lambda: not self.viewable(box), 5, f"the error box to close on {close_key}")
+        self.assert_alive(self.app)
         if not self.viewable(self.main):
             raise TestFailure("the main window is gone after the error box closed")
         self.wait_focus(self.main, "the main window after the error box")
@@ -489,14 +211,14 @@ def check_main_window(session):
     step("the main window's place and size")
     if session.wm == "none":
         # No frame: the window itself is the outer rectangle.
-        wait_for(lambda: session.outer_rect(session.main) == MAIN_OUTER, 5,
+        session.wait_for(lambda: session.outer_rect(session.main) == MAIN_OUTER, 5,
                  lambda: f"the window at {MAIN_OUTER} (it is at {session.outer_rect(session.main)})")
         step.note(f"window x,y,w,h = {session.outer_rect(session.main)}")
     else:
         # Under a window manager the frame's outer rectangle is the window's outer size: the
         # frame is at the window's origin with the stated outer size, and the client area
         # inside it is smaller by the frame's borders and title bar.
-        wait_for(lambda: session.outer_rect(session.main) == MAIN_OUTER, 5,
+        session.wait_for(lambda: session.outer_rect(session.main) == MAIN_OUTER, 5,
                  lambda: f"the frame at {MAIN_OUTER} (it is at {session.outer_rect(session.main)})")
         client = session.info(session.main)
         frame = session.outer_rect(session.main)
@@ -519,7 +241,7 @@ def check_start_state(session):
     step("the pure Force field has the focus with its text selected")
     # Ctrl+C copies only a selection: getting "0" shows that the whole "0" is selected in
     # the focused field, before any Tab.
-    value = session.copy("the selection of the starting focus")[0]
+    value = session.copy_selected("the selection of the starting focus")
     if value != "0":
         raise TestFailure(f"Ctrl+C at start copied {value!r}, expected the pure Force field's '0'")
     step.note("copied '0' from the focused field")
@@ -584,10 +306,9 @@ def check_calculation(session, screenshot):
 
     if screenshot:
         step("screenshot of the main window with the results")
-        session.run("import", "-window", str(session.main), screenshot, timeout=15)
-        size = session.run("identify", "-format", "%w %h", screenshot, timeout=10).split()
+        size = session.grab(session.main, screenshot)
         client = session.info(session.main)
-        if [int(v) for v in size] != [client["width"], client["height"]]:
+        if size != (client["width"], client["height"]):
             raise TestFailure(f"the screenshot is {size}, expected the window's "
                               f"{client['width']}x{client['height']}")
         step.note(f"saved {screenshot} ({size[0]}x{size[1]})")
@@ -597,7 +318,7 @@ def check_integer_error(session):
     step('"abc" in the Feu spell field, "Calculer" clicked with the mouse')
     session.enter_value("spell Feu", "abc")
     session.check_field("spell Feu", "abc")
-    session.click(session.main, CALCULER_RECT)
+    session.click_rect(session.main, CALCULER_RECT)
     session.focus_index = TAB_ORDER.index("Calculer")  # a click gives the button the focus
 
     step("the error box names the bad value and closes on Return")
@@ -624,7 +345,7 @@ def check_about(session):
     about = open_about(session)
     rect = session.outer_rect(about)
     step.note(f'"A propos" window {about}, outer x,y,w,h = {rect}')
-    wait_for(lambda: session.outer_rect(about) == ABOUT_OUTER, 5,
+    session.wait_for(lambda: session.outer_rect(about) == ABOUT_OUTER, 5,
              lambda: f'the "A propos" window at {ABOUT_OUTER} (it is at {session.outer_rect(about)})')
     state = session.prop(about, "_NET_WM_STATE") or ""
     if "_NET_WM_STATE_MODAL" not in state:
@@ -637,27 +358,27 @@ def check_about(session):
     # Ctrl+A and Ctrl+C reach the text only after Escape has been handled: once the
     # clipboard holds the text, the window would be gone if Escape had closed it.
     session.key("ctrl+a")
-    text = session.copy('the "A propos" text')[0]
+    text = session.copy_selected('the "A propos" text')
     if not text.startswith("Logiciel creer par : "):
         raise TestFailure(f'the "A propos" text is {text!r}')
     if not session.viewable(about):
         raise TestFailure('Escape closed the "A propos" window')
     session.type_text("x")  # read-only: typing changes nothing
-    if session.copy('the "A propos" text again')[0] != text:
+    if session.copy_selected('the "A propos" text again') != text:
         raise TestFailure('typing changed the read-only "A propos" text')
     step.note(f"text starts {text.splitlines()[0]!r}; still open after Escape")
 
     step('Tab to "Ok" and Return close it')
     session.key("Tab")
     session.key("Return")
-    wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
+    session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
     check_back_in_main_window(session, 'after "A propos" closed')
 
     if session.wm == "openbox":
         step('Space on "A propos" opens it again; Alt+F4 closes it and leaves the main window')
         about = open_about(session, "space")
         session.key("alt+F4")
-        wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close on Alt+F4')
+        session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close on Alt+F4')
         check_back_in_main_window(session, 'after Alt+F4 on "A propos"')
 
         step('the close box closes "A propos"')
@@ -666,8 +387,8 @@ def check_about(session):
         # about 12 pixels from the frame's right edge.
         frame = session.frame(about)
         width = session.info(frame)["width"]
-        session.click(frame, (width - 12, 10, 0, 0))
-        wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close by its close box')
+        session.click(frame, width - 12, 10)
+        session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close by its close box')
         check_back_in_main_window(session, 'after closing "A propos" by its close box')
 
     step("the main window takes the keyboard again")
@@ -676,7 +397,7 @@ def check_about(session):
 
 def check_back_in_main_window(session, when):
     """The program is alive and its main window is shown and has the keyboard again."""
-    session.assert_alive()
+    session.assert_alive(session.app)
     if not session.viewable(session.main):
         raise TestFailure(f"the main window is gone {when}")
     session.wait_focus(session.main, 'the main window after "A propos"')
@@ -691,7 +412,7 @@ def check_quit(session):
         step("Alt+F4 on the main window ends the program with exit code 0")
         session.key("alt+F4")
     try:
-        code = session.app.wait(timeout=min(10, max(remaining(), 1)))
+        code = session.app.wait(timeout=min(10, max(session.remaining(), 1)))
     except subprocess.TimeoutExpired:
         raise TestFailure("the program did not end within 10 s") from None
     if code != 0:
@@ -711,10 +432,7 @@ def main():
     if not os.access(program, os.X_OK):
         print(f"FAIL: {program} is not an executable file", flush=True)
         return 1
-    tools = ["Xvfb", "xdpyinfo", "xdotool", "xclip", "xprop", "xwininfo", "import", "identify"]
-    if options.wm == "openbox":
-        tools.append("openbox")
-    missing = [tool for tool in tools if shutil.which(tool) is None]
+    missing = missing_tools(*(["openbox"] if options.wm == "openbox" else []))
     if missing:
         print(f"FAIL: missing tools: {' '.join(missing)}", flush=True)
         return 1
@@ -729,20 +447,18 @@ def main():
     signal.signal(signal.SIGALRM, interrupted)
     signal.alarm(int(TOTAL_TIME_LIMIT) + 5)
 
-    workdir = tempfile.mkdtemp(prefix="puissance-e2e-")
-    session = Session(program, options.wm, workdir)
+    session = Session(deadline=time.monotonic() + TOTAL_TIME_LIMIT)
     status = 1
     try:
         step(f"start Xvfb (window manager: {options.wm})")
-        display = session.start_display()
-        session.make_env()
+        display = session.start()
         step.note(f"display {display}")
         if options.wm == "openbox":
             step("start openbox")
             session.start_openbox()
 
         step("start the program")
-        session.app = session.spawn([program], log_name="program.log", cwd=workdir)
+        session.start_app(program)
         step.note(f"pid {session.app.pid}")
 
         check_main_window(session)
@@ -765,8 +481,7 @@ def main():
             log = session.program_log()
             if log:
                 print("program output:\n" + log, flush=True)
-        session.cleanup()
-        shutil.rmtree(workdir, ignore_errors=True)
+        session.stop()
     return status
 
 
