@@ -7,16 +7,29 @@ presses "Calculer" on empty statistics and reads the alert that opens, closes it
 the fields, presses "Calculer" again and reads the results back, with the gauges' values
 and the value-change announcements they send, and ends the program with "Quitter".
 
+The same run on a Wayland desktop, under weston's headless back end: `--session wayland`
+without any X server, where the program must open on Wayland with the application id
+of its desktop entry; `--session xwayland` with XWayland, where it must open an X11
+window (so that it can place its windows), unless QT_QPA_PLATFORM chooses Wayland.
+
 Run inside its own D-Bus session, with Debian's Python (python3-pyatspi):
-    dbus-run-session -- /usr/bin/python3 atspi_test.py PROGRAM
+    dbus-run-session -- /usr/bin/python3 atspi_test.py PROGRAM [--session x11|wayland|xwayland]
 """
 
+import argparse
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 TITLE = "Estimation de la puissance d'un perso :"
+# The installed desktop entry is puissance.desktop: the Wayland application id, and the
+# class of the X11 windows (the entry's StartupWMClass).
+APP_ID = "puissance"
+WM_CLASS = '"Puissance", "Puissance"'
 # Inputs and results of one calculation, as the widget tests know it.
 INPUTS = {
     "Sag, booste": "420",
@@ -28,6 +41,8 @@ INPUTS = {
     "Puissance de sort, Lumiere": "0",
     "Puissance de sort, Necro": "3",
 }
+FLOAT_ERROR = "Opération en virgule flottante incorrecte."
+EMPTY_FIELD_ERROR = "'' n'est pas une valeur entière correcte."
 ELEMENTS = ["Terre", "Feu", "Air", "Eau", "Lumiere", "Necro"]
 POWERS = ["409", "185", "448", "288", "415", "203"]
 GAUGES = [91, 41, 100, 64, 93, 45]
@@ -68,6 +83,55 @@ def StartXvfb():
     return server, ":" + display.decode().strip()
 
 
+def StartWeston(runtime, xwayland):
+    """Weston's headless back end on a socket of its own in `runtime`; with XWayland, the
+    X display it serves, which weston names in its log."""
+    log_path = os.path.join(runtime, "weston.log")
+    socket = "puissance-test"
+    args = ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
+            f"--log={log_path}"] + (["--xwayland"] if xwayland else [])
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    server = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        Check(server.poll() is None, f"weston ended with status {server.returncode}")
+        log = open(log_path).read() if os.path.exists(log_path) else ""
+        display = re.search(r"xserver listening on display (:\d+)", log)
+        if os.path.exists(os.path.join(runtime, socket)) and (display or not xwayland):
+            return server, socket, display.group(1) if display else None
+        time.sleep(0.1)
+    raise TFailure("weston did not start within 15 s")
+
+
+def WaylandRequests(log_path, request):
+    """The arguments of every `request` the program made of its xdg toplevels, as logged
+    by libwayland (WAYLAND_DEBUG=client)."""
+    try:
+        log = open(log_path, errors="replace").read()
+    except OSError:
+        return []
+    return re.findall(r"xdg_toplevel@\d+\." + request + r"\((.*)\)", log)
+
+
+def X11Windows(display, process):
+    """The X11 windows of a process, titled like the main window, on `display`."""
+    result = subprocess.run(["xdotool", "search", "--all", "--pid", str(process.pid), "--name", "^Estimation"],
+                            env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    return result.stdout.split()
+
+
+def WaitUntil(what, probe, timeout=15.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        result = probe()
+        if result:
+            return result
+        time.sleep(0.1)
+    raise TFailure(f"timed out waiting for {what}")
+
+
 def Stop(process):
     if process and process.poll() is None:
         process.terminate()
@@ -78,7 +142,7 @@ def Stop(process):
             process.wait()
 
 
-def Run():
+def Run(first_error):
     # pyatspi reads the session's environment when it is imported.
     import pyatspi
     from gi.repository import GLib
@@ -181,11 +245,13 @@ def Run():
         Named(window, caption, "push button")
     print(f"{len(FIELDS)} fields, {len(ELEMENTS)} gauges and 3 buttons named")
 
-    # 0 in both boosted Sag and Int: the calculation fails and an alert opens.
+    # 0 in both boosted Sag and Int: the calculation fails and an alert opens. Where the
+    # window never had the keyboard focus (weston's headless back end has no seat), the
+    # boosted fields are still empty and the alert says so.
     Press(Named(window, "Calculer"))
     alert = WaitFor("the error box", lambda: TopLevel(application, "alert", "Puissance"))
-    Named(alert, "Opération en virgule flottante incorrecte.", "label")
-    print(f"alert {alert.name!r}: Opération en virgule flottante incorrecte.")
+    Named(alert, first_error, "label")
+    print(f"alert {alert.name!r}: {first_error}")
     Press(Named(alert, "OK", "push button"))
     WaitFor("the error box to close", lambda: TopLevel(application, "alert", "Puissance") is None)
 
@@ -215,19 +281,57 @@ def Run():
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = sys.argv[1]
-    xvfb = None
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program")
+    parser.add_argument("--session", choices=["x11", "wayland", "xwayland"], default="x11")
+    args = parser.parse_args()
+    server = None
     process = None
+    other = None
+    runtime = tempfile.mkdtemp(prefix="puissance-atspi-")
     try:
         Check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "no D-Bus session: run under dbus-run-session")
-        xvfb, display = StartXvfb()
-        os.environ["DISPLAY"] = display
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        process = subprocess.Popen([program], env=env)
-        Run()
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"):
+            env.pop(name, None)
+        program_log = os.path.join(runtime, "program.log")
+        if args.session == "x11":
+            server, display = StartXvfb()
+            os.environ["DISPLAY"] = display
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        else:
+            # As a Wayland desktop starts its programs: the platform is the program's choice.
+            server, socket, display = StartWeston(runtime, args.session == "xwayland")
+            env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client")
+            if display:
+                env["DISPLAY"] = display
+            print(f"weston on {socket}" + (f", XWayland on {display}" if display else ", no X server"))
+        with open(program_log, "wb") as log:
+            process = subprocess.Popen([args.program], env=env, stdout=log, stderr=subprocess.STDOUT)
+        if args.session == "wayland":
+            titles = WaitUntil("a Wayland window", lambda: WaylandRequests(program_log, "set_title"))
+            Check(titles == [f'"{TITLE}"'], f"Wayland windows titled {titles}")
+            app_ids = WaylandRequests(program_log, "set_app_id")
+            Check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
+            print(f"Wayland window {titles[0]}, application id {app_ids[0]}")
+        elif args.session == "xwayland":
+            windows = WaitUntil("an X11 window on XWayland", lambda: X11Windows(display, process))
+            wm_class = subprocess.run(["xprop", "-id", windows[0], "WM_CLASS"], env=dict(os.environ, DISPLAY=display),
+                                      stdout=subprocess.PIPE, text=True).stdout
+            Check(wm_class.strip().endswith(WM_CLASS), f"X11 window {wm_class.strip()}")
+            Check(not WaylandRequests(program_log, "set_title"), "the program also opened a Wayland window")
+            print(f"X11 window {windows[0]} on XWayland, {wm_class.strip()}")
+            # The user's choice wins: Wayland when QT_QPA_PLATFORM says so.
+            other_log = os.path.join(runtime, "chosen.log")
+            with open(other_log, "wb") as log:
+                other = subprocess.Popen([args.program], env=dict(env, QT_QPA_PLATFORM="wayland"), stdout=log,
+                                         stderr=subprocess.STDOUT)
+            app_ids = WaitUntil("a Wayland window when chosen", lambda: WaylandRequests(other_log, "set_app_id"))
+            Check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
+            Check(not X11Windows(display, other), "QT_QPA_PLATFORM=wayland still opened an X11 window")
+            print(f"with QT_QPA_PLATFORM=wayland: a Wayland window, application id {app_ids[0]}")
+            Stop(other)
+        Run(EMPTY_FIELD_ERROR if args.session == "wayland" else FLOAT_ERROR)
         status = process.wait(timeout=10)
         Check(status == 0, f"the program ended with status {status}")
         print("the program ended with status 0")
@@ -238,8 +342,10 @@ def main():
         print("FAIL: the program did not end after Quitter", file=sys.stderr)
         return 1
     finally:
+        Stop(other)
         Stop(process)
-        Stop(xvfb)
+        Stop(server)
+        shutil.rmtree(runtime, ignore_errors=True)
     return 0
 
 

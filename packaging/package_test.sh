@@ -2,8 +2,10 @@
 # Builds the Debian package from a build directory, unpacks it into a scratch root and
 # checks what a user would get: exactly the expected files, the desktop entry and the
 # AppStream metadata valid as installed, the PNG icon the same picture as the windows'
-# icon, dependencies computed from the program's libraries, and the installed program
-# opening its main window on a virtual X server and ending from its "Quitter" button.
+# icon, dependencies computed from the program's libraries plus the font and the icon
+# engine, and the installed program opening its main window on a virtual X server, with
+# the class and icons docks use, and ending from its "Quitter" button; then the same
+# program on Wayland (weston's headless back end), with the entry's name as application id.
 #
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -14,6 +16,7 @@ title="Estimation de la puissance d'un perso :"
 
 work="$(mktemp -d)"
 xvfb_pid=""
+weston_pid=""
 program_pid=""
 cleanup() {
     # Only the processes this script started, by their ids.
@@ -21,10 +24,12 @@ cleanup() {
         kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    for server_pid in "$xvfb_pid" "$weston_pid"; do
+        if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+            kill "$server_pid" 2>/dev/null || true
+            wait "$server_pid" 2>/dev/null || true
+        fi
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,7 +41,7 @@ fail() {
 step() { echo "== $*"; }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool xprop identify compare \
-    readelf; do
+    readelf weston; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -62,6 +67,11 @@ echo "Depends: $depends"
 # Computed by dpkg-shlibdeps from the program's libraries, never listed by hand.
 grep -Eq '(^|, )libqt6widgets6( |,|$)' <<<"$depends" || fail "Depends does not name libqt6widgets6"
 grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "Depends does not name libc6"
+# Not linked, so listed by hand: the face the windows are drawn with, and the plugin that
+# draws the icon from its scalable picture.
+grep -Eq '(^|, )fonts-dejavu-extra( |,|$)' <<<"$depends" || fail "Depends does not name fonts-dejavu-extra"
+grep -Eq '(^|, )libqt6svg6( |,|$)' <<<"$depends" || fail "Depends does not name libqt6svg6"
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 step "contents"
 root="$work/root"
@@ -87,7 +97,9 @@ report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate
 [ -z "$report" ] || fail "desktop-file-validate: $report"
 grep -qx 'Exec=Puissance' "$desktop" || fail "Exec"
 grep -qx 'Icon=puissance' "$desktop" || fail "Icon"
-grep -qx "Name=${title% :}" "$desktop" || fail "Name"
+# Docks label the entry with its Name: the application title, as on the windows' class.
+grep -qx "Name=Puissance" "$desktop" || fail "Name"
+grep -qx "GenericName=${title% :}" "$desktop" || fail "GenericName"
 
 step "AppStream metadata"
 metainfo="$root/usr/share/metainfo/org.example.puissance.metainfo.xml"
@@ -132,9 +144,15 @@ echo "window $window: $(xdotool getwindowname "$window")"
 # Docks match the window to the desktop entry by its class.
 wm_class="$(xprop -id "$window" WM_CLASS)"
 echo "$wm_class"
-grep -q '"Puissance"$' <<<"$wm_class" || fail "WM_CLASS does not end in \"Puissance\""
-grep -qx 'StartupWMClass=Puissance' "$desktop" || fail "StartupWMClass"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window carries no 32 x 32 icon"
+startup_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+grep -q "\"$startup_class\"\$" <<<"$wm_class" || fail "WM_CLASS does not end in the entry's \"$startup_class\""
+grep -q "\"$(sed -n 's/^Name=//p' "$desktop")\"\$" <<<"$wm_class" || fail "WM_CLASS is not the entry's Name"
+# The icon from its scalable picture, at the sizes Qt offers a window manager.
+icons="$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')"
+echo "_NET_WM_ICON: $icons"
+for size in 16 32 64 128; do
+    grep -q "Icon ($size x $size)" <<<"$icons" || fail "the window carries no $size x $size icon"
+done
 
 step "closing it with Quitter"
 # "Quitter" is at (482, 116), 75 x 25, in the client area.
@@ -155,5 +173,34 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=""
 [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program ended with status $status"; }
+
+step "the installed program on Wayland"
+# Without an X server: the program opens on Wayland, and docks find the installed entry
+# by the application id, which must be the entry's file name.
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=puissance-package --idle-time=0 \
+    --log="$work/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/puissance-package" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+    sleep 0.1
+done
+env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=puissance-package \
+    XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$root/usr/bin/Puissance" >"$work/wayland.log" 2>&1 &
+program_pid=$!
+app_id=""
+for _ in $(seq 150); do
+    app_id="$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/wayland.log" | head -n 1)"
+    [ -n "$app_id" ] && break
+    kill -0 "$program_pid" 2>/dev/null || { tail "$work/wayland.log" >&2; fail "the program ended early on Wayland"; }
+    sleep 0.1
+done
+echo "application id: $app_id"
+[ "$app_id.desktop" = "$(basename "$desktop")" ] || fail "application id \"$app_id\" is not the entry's name"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=""
 
 echo "all package checks passed"

@@ -11,10 +11,11 @@ set -euo pipefail
 profile="${1:-test}"
 
 # Building and running the program: compiler, CMake and Ninja, Qt 6 (qt6-base-dev brings
-# the X11 platform plugin), Boost, and the font the window is drawn with.
+# the X11 platform plugin), Qt's SVG icon engine for the window icon, Boost, and the font
+# the window is drawn with.
 run_packages=(
   cmake ninja-build g++
-  qt6-base-dev libboost-dev
+  qt6-base-dev libqt6svg6 libboost-dev
   fonts-dejavu-extra
 )
 
@@ -27,6 +28,7 @@ test_packages=(
   xvfb xauth xfonts-base openbox xdotool xclip x11-utils x11-xserver-utils x11-apps imagemagick
   desktop-file-utils appstream dpkg-dev file lintian
   dbus-daemon at-spi2-core python3-pyatspi
+  weston xwayland qt6-wayland
 )
 
 case "$profile" in

@@ -7,27 +7,84 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 TApplication* Application = nullptr;
 
 namespace {
-// MAINICON: 32 × 32 in the sixteen classic colours; both windows and the task list use it.
+// MAINICON: 32 × 32 in the sixteen classic colours, the picture that icons/puissance.svg
+// traces square for square.
 #include "icons/MainIcon.xpm"
+
+// Both windows' icon and the task list's. The scalable picture, drawn by Qt's SVG icon
+// engine (libqt6svg6) at every size the desktop asks for: title bars and task lists at
+// any scale, window switchers. Without that engine, the 32 × 32 picture alone.
+QIcon WindowIcon()
+{
+    QIcon icon(QStringLiteral(":/icons/puissance.svg"));
+    if (icon.pixmap(QSize(32, 32), 1.0).isNull())
+        return QIcon(QPixmap(MainIconXpm));
+    return icon;
+}
 } // namespace
 
 QFont WindowFont()
 {
-    // Stands in for "MS Sans Serif" 8 pt: a sans-serif face whose text is 13 pixels high
-    // at 11 pixels, and narrow enough for the labels' widths.
+    // A sans-serif face whose text is 13 pixels high at 11 pixels, and narrow enough for
+    // the labels' widths. The package depends on the font package that holds it.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
+    if (QFontInfo(font).family() == font.family())
+        return font;
+
+    // The face is missing (another distribution, a trimmed system), and the one found in
+    // its place is often wider or taller: the rank label would need a third line and the
+    // labels would grow past their groups' edges. So the face found is made no taller
+    // than 13 pixels and narrowed until the longest caption is no wider than with
+    // DejaVu Sans Condensed, where it is 179 pixels.
+    constexpr int LineHeight = 13;
+    constexpr int LongestCaptionWidth = 179;
+    const QString longestCaption = QStringLiteral("Rang de puissance magique brute : ");
+    while (font.pixelSize() > 6 && QFontMetrics(font).height() > LineHeight)
+        font.setPixelSize(font.pixelSize() - 1);
+    // Qt narrows a face that has no narrower style itself; a family with a condensed
+    // style may switch to it, hence a few rounds.
+    for (int round = 0; round < 4; ++round) {
+        const int width = QFontMetrics(font).horizontalAdvance(longestCaption);
+        if (width <= LongestCaptionWidth)
+            break;
+        const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+        font.setStretch(std::max(1, stretch * LongestCaptionWidth / width));
+    }
     return font;
+}
+
+QByteArray PlatformToOpen(const QByteArray& chosen, const QByteArray& x11Display)
+{
+    if (!chosen.isEmpty())
+        return chosen;
+    if (!x11Display.isEmpty())
+        return QByteArrayLiteral("xcb;wayland");
+    return {};
+}
+
+int& TApplication::ChoosePlatform(int& argc)
+{
+    // Qt reads the variable once, when the application object is made; nothing else
+    // reads it, and the program starts no other process that could inherit it.
+    const QByteArray platform = PlatformToOpen(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    return argc;
 }
 
 QString ApplicationTitleFromPath(const QString& programPath)
@@ -85,14 +142,15 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event)
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : FQt(argc, argv), FTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()))
+    : FQt(ChoosePlatform(argc), argv), FTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()))
 {
     Application = this;
     // The title names the program on the desktop (WM_CLASS on X11). Not the display name:
     // Qt would append that to every window caption.
     QCoreApplication::setApplicationName(FTitle);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopEntryName));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(QIcon(QPixmap(MainIconXpm)));
+    QApplication::setWindowIcon(WindowIcon());
     // Closing the main window ends the run, whatever else is open (see Run).
     QApplication::setQuitOnLastWindowClosed(false);
 }

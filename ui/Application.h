@@ -5,6 +5,7 @@
 // application object on Qt; the windows' own work lives in TForm1 and TForm2.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 
@@ -29,6 +30,16 @@ QString ErrorBoxDisplayText(const QString& text);
 
 // The font of both windows.
 QFont WindowFont();
+
+// The Qt platform to open the windows on: the user's choice (QT_QPA_PLATFORM) when there
+// is one; otherwise X11 when an X display is named, with Wayland as the fallback; otherwise
+// empty, which leaves the choice to Qt. On a Wayland desktop X11 comes through XWayland,
+// where the program can place its windows itself; a Wayland surface cannot be placed.
+QByteArray PlatformToOpen(const QByteArray& chosen, const QByteArray& x11Display);
+
+// The name of the installed desktop entry, without ".desktop": docks match the windows
+// (WM_CLASS on X11, the application id on Wayland) to the entry by it.
+inline constexpr char DesktopEntryName[] = "puissance";
 
 // Catches what escapes a handler's body; exceptions never cross Qt's event loop.
 class TQtApplication : public QApplication {
@@ -71,6 +82,9 @@ public:
     int Run(QWidget& mainForm);
 
 private:
+    // Sets the platform that the Qt application object will open, then gives argc back.
+    static int& ChoosePlatform(int& argc);
+
     TQtApplication FQt;
     QString FTitle;
 };

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QFont>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdint>
@@ -148,17 +149,23 @@ void TGauge::SetBackColor(const QColor& color)
     update();
 }
 
-QImage TGauge::Compose() const
+QImage TGauge::Compose(qreal devicePixelRatio) const
 {
-    const QRect area = rect();
-    QImage image(area.size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    // Rounded up, so that the picture covers the whole widget at a fractional scale.
+    const QSize size(qCeil(width() * ratio), qCeil(height() * ratio));
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.fill(Qt::black);
 
-    const QRect inner = area.adjusted(1, 1, -1, -1);
-    if (inner.isEmpty())
+    // The fills work in device pixels; the ratio is set on the image at the end.
+    const int frame = std::max(1, qRound(ratio));
+    const QRect inner = QRect(QPoint(0, 0), size).adjusted(frame, frame, -frame, -frame);
+    if (inner.isEmpty()) {
+        image.setDevicePixelRatio(ratio);
         return image;
+    }
     const int percent = PercentDone();
     {
         QPainter painter(&image);
@@ -169,9 +176,11 @@ QImage TGauge::Compose() const
     }
 
     // The text is drawn aliased into its own mask so that "covered by a glyph" is a
-    // yes/no question per pixel; inverting rather than painting a colour keeps it
-    // readable over both the bar and the background, whatever their colours.
-    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // yes/no question per device pixel; inverting rather than painting a colour keeps it
+    // readable over both the bar and the background, whatever their colours. The mask
+    // carries the ratio, so the glyphs are rasterised at the device's size.
+    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(ratio);
     mask.fill(Qt::transparent);
     {
         QFont textFont = font();
@@ -181,7 +190,8 @@ QImage TGauge::Compose() const
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setFont(textFont);
         painter.setPen(Qt::black);
-        painter.drawText(area, Qt::AlignCenter, QString::asprintf("%d%%", percent));
+        painter.drawText(QRectF(QPointF(0, 0), QSizeF(size) / ratio), Qt::AlignCenter,
+                         QString::asprintf("%d%%", percent));
     }
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         const auto* glyph = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
@@ -191,6 +201,7 @@ QImage TGauge::Compose() const
                 pixel[x] ^= 0x00FFFFFFu; // 255 - each of R, G and B; alpha stays opaque
         }
     }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
@@ -201,5 +212,6 @@ QSize TGauge::sizeHint() const
 
 void TGauge::paintEvent(QPaintEvent*)
 {
-    QPainter(this).drawImage(0, 0, Compose());
+    // At the scale of the screen the widget is on, so that nothing is enlarged afterwards.
+    QPainter(this).drawImage(0, 0, Compose(devicePixelRatioF()));
 }

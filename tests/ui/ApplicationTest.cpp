@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(ApplicationTest, TitleComesFromTheProgramFileName)
@@ -27,6 +29,27 @@ TEST(ApplicationTest, TitleComesFromTheProgramFileName)
     }
     // The running program's own title is the caption of its error box.
     EXPECT_EQ(Application->Title(), QStringLiteral("ui_tests"));
+}
+
+TEST(ApplicationTest, X11IsPreferredUnlessThePlatformWasChosen)
+{
+    struct Case {
+        const char* Chosen; // QT_QPA_PLATFORM
+        const char* Display; // DISPLAY
+        const char* Platform;
+    };
+    const Case cases[] = {
+        {"", "", ""},                    // no X display named: Qt chooses (Wayland, say)
+        {"", ":0", "xcb;wayland"},       // X11, Wayland if the X server cannot be reached
+        {"", ":1.0", "xcb;wayland"},
+        {"wayland", ":0", "wayland"},    // the user's choice wins
+        {"xcb", "", "xcb"},
+        {"offscreen", ":0", "offscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Chosen) + " / " + c.Display);
+        EXPECT_EQ(PlatformToOpen(QByteArray(c.Chosen), QByteArray(c.Display)), QByteArray(c.Platform));
+    }
 }
 
 TEST(ApplicationTest, FullStopRule)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -68,6 +69,24 @@ std::unique_ptr<TGauge> MakeGauge(int progress, const QColor& fore = QColor(0, 1
 }
 
 QImage Grabbed(TGauge& gauge) { return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// `text` in black on white as an aliased rendering draws it, centred in a gauge-sized
+// picture of `ratio` device pixels per pixel: apart from the gauge's code, with the
+// painter's own scaling, so at a ratio of 2 the glyphs are rasterised at twice the size.
+QImage AliasedText(const QFont& gaugeFont, qreal ratio, const QString& text)
+{
+    QImage aliased(static_cast<int>(std::ceil(GaugeWidth * ratio)), static_cast<int>(std::ceil(GaugeHeight * ratio)),
+                   QImage::Format_RGB32);
+    aliased.setDevicePixelRatio(ratio);
+    aliased.fill(Qt::white);
+    QFont font = gaugeFont;
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&aliased);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, GaugeWidth, GaugeHeight), Qt::AlignCenter, text);
+    return aliased;
+}
 
 void ExpectBlackFrame(const QImage& image)
 {
@@ -418,17 +437,7 @@ TEST_P(GaugePixelTest, TextCoversExactlyTheAliasedGlyphPixels)
     // Antialiased edges would widen the inverted area by a fringe of faint pixels; the
     // inverted pixels must be exactly those an aliased rendering of the text sets.
     auto gauge = MakeGauge(57);
-    QImage aliased(GaugeWidth, GaugeHeight, QImage::Format_RGB32);
-    aliased.fill(Qt::white);
-    {
-        QFont font = gauge->font();
-        font.setStyleStrategy(QFont::NoAntialias);
-        QPainter painter(&aliased);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(aliased.rect(), Qt::AlignCenter, QStringLiteral("57%"));
-    }
-    const auto expected = TextPixels(aliased, 0, 0, White);
+    const auto expected = TextPixels(AliasedText(gauge->font(), 1.0, QStringLiteral("57%")), 0, 0, White);
     const auto actual =
         TextPixels(Picture(*gauge), GaugeFilledWidth(InnerWidth, 57), Rgb(QColor(0, 128, 0)), White);
     EXPECT_GT(expected.size(), 20u);
@@ -479,6 +488,117 @@ TEST(GaugePicture, TinyGaugesDoNotBreak)
                 for (int x = 0; x < size.width(); ++x)
                     EXPECT_EQ(Rgb(image, x, y), Black);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// On a screen with several device pixels per pixel the gauge is composed at the device
+// resolution: the bar to the device pixel, the text rasterised at the device's size.
+
+struct TScaleCase {
+    qreal Ratio;
+    int Frame; // device pixels
+};
+
+const TScaleCase ScaleCases[] = {{1.0, 1}, {1.25, 1}, {1.5, 2}, {2.0, 2}, {3.0, 3}};
+
+TEST(GaugeScaled, SizeFrameAndBarFollowTheRatio)
+{
+    for (const TScaleCase& c : ScaleCases) {
+        SCOPED_TRACE(c.Ratio);
+        auto gauge = MakeGauge(57);
+        const QImage image = gauge->Compose(c.Ratio);
+        const QSize size(static_cast<int>(std::ceil(GaugeWidth * c.Ratio)),
+                         static_cast<int>(std::ceil(GaugeHeight * c.Ratio)));
+        ASSERT_EQ(image.size(), size);
+        EXPECT_EQ(image.devicePixelRatio(), c.Ratio);
+        const QRect inner = QRect(QPoint(0, 0), size).adjusted(c.Frame, c.Frame, -c.Frame, -c.Frame);
+        const QRgb fore = Rgb(QColor(0, 128, 0));
+        const int lastFilled = inner.left() + GaugeFilledWidth(inner.width(), 57) - 1;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb rgb = Rgb(image, x, y);
+                if (!inner.contains(x, y))
+                    ASSERT_EQ(rgb, Black) << "frame pixel (" << x << "," << y << ")";
+                else if (x <= lastFilled)
+                    ASSERT_TRUE(rgb == fore || rgb == Complement(fore)) << "bar pixel (" << x << "," << y << ")";
+                else
+                    ASSERT_TRUE(rgb == White || rgb == Black) << "background pixel (" << x << "," << y << ")";
+            }
+        }
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            EXPECT_EQ(Rgb(image, lastFilled, y), fore) << y;
+            EXPECT_EQ(Rgb(image, lastFilled + 1, y), White) << y;
+        }
+    }
+}
+
+// Positions inside `inner` where a picture shows the complement of what it would show
+// without the text, for a bar filled up to column lastFilled.
+std::set<std::pair<int, int>> InvertedPixels(const QImage& image, const QRect& inner, int lastFilled, QRgb fore,
+                                             QRgb back)
+{
+    std::set<std::pair<int, int>> pixels;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (Rgb(image, x, y) == Complement(x <= lastFilled ? fore : back))
+                pixels.insert({x, y});
+    return pixels;
+}
+
+TEST(GaugeScaled, TextIsTheAliasedGlyphsAtTheDeviceSize)
+{
+    // The gauge's 11-pixel text on a picture of two device pixels per pixel: the inverted
+    // pixels are those of the glyphs rasterised at 22 pixels.
+    constexpr qreal Ratio = 2.0;
+    auto gauge = MakeGauge(57);
+    const QImage picture = gauge->Compose(Ratio);
+    const QImage aliased = AliasedText(gauge->font(), Ratio, QStringLiteral("57%"));
+    ASSERT_EQ(aliased.size(), picture.size());
+    const QRect inner = picture.rect().adjusted(2, 2, -2, -2); // a frame of two device pixels
+    const int lastFilled = inner.left() + GaugeFilledWidth(inner.width(), 57) - 1;
+    const auto expected = InvertedPixels(aliased, inner, -1, 0, White);
+    const auto actual = InvertedPixels(picture, inner, lastFilled, Rgb(QColor(0, 128, 0)), White);
+    EXPECT_GT(expected.size(), 80u);
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(GaugeScaled, TextIsNotAnEnlargedSmallerPicture)
+{
+    // A picture doubled pixel for pixel is made of 2 x 2 blocks of one colour each; the
+    // text drawn at the device size has edges that fall inside such blocks.
+    auto gauge = MakeGauge(57);
+    const QImage sharp = gauge->Compose(2.0);
+    const QImage doubled = gauge->Compose(1.0).scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const auto splitBlocks = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y + 1 < image.height(); y += 2)
+            for (int x = 0; x + 1 < image.width(); x += 2) {
+                const QRgb corner = Rgb(image, x, y);
+                if (Rgb(image, x + 1, y) != corner || Rgb(image, x, y + 1) != corner || Rgb(image, x + 1, y + 1) != corner)
+                    ++count;
+            }
+        return count;
+    };
+    ASSERT_EQ(splitBlocks(doubled), 0) << "the yardstick itself";
+    EXPECT_GT(splitBlocks(sharp), 10);
+}
+
+// Run once at the default scale with the other tests, and again with QT_SCALE_FACTOR set
+// (see CMakeLists.txt): what reaches the screen is the picture composed at its scale.
+TEST(GaugeScreenScale, GrabIsComposedAtTheScreenScale)
+{
+    const qreal factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    for (const int progress : {0, 57, 100}) {
+        SCOPED_TRACE(progress);
+        auto gauge = MakeGauge(progress, Qt::blue);
+        gauge->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(gauge.get()));
+        ASSERT_EQ(gauge->devicePixelRatioF(), factor);
+        const QImage grabbed = gauge->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage composed = gauge->Compose(factor);
+        ASSERT_EQ(grabbed.size(), composed.size());
+        EXPECT_EQ(grabbed, composed);
     }
 }
 
