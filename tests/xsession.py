@@ -188,11 +188,14 @@ class XSession:
     # ------------------------------------------------------ X server, resources, WM
 
     def start(self):
-        """Starts Xvfb on a display it chooses itself and prepares the environment."""
+        """Starts Xvfb on a display it chooses itself and prepares the environment.
+
+        -noreset: without it the server resets when its last client leaves, which clears
+        the X resources set before the program connects."""
         read_end, write_end = os.pipe()
         width, height = self.screen
         try:
-            server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+            server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
                                  "-screen", "0", f"{width}x{height}x24"],
                                 log_name="xvfb.log", env=os.environ.copy(), pass_fds=(write_end,))
         finally:

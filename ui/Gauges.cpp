@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QFont>
 #include <QPainter>
-#include <QtMath>
 
 #include <algorithm>
 #include <cstdint>
@@ -152,8 +151,14 @@ void TGauge::SetBackColor(const QColor& color)
 QImage TGauge::Compose(qreal devicePixelRatio) const
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    // Rounded up, so that the picture covers the whole widget at a fractional scale.
-    const QSize size(qCeil(width() * ratio), qCeil(height() * ratio));
+    // As many device pixels as the widget covers on the window: Qt rounds each edge of its
+    // place in the window to the nearest device pixel, so at a fractional scale the size
+    // depends on the place. At 1.25, a gauge 411 pixels wide at x = 78 spans 97.5..611.25,
+    // shown as 98..611, 513 device pixels; at x = 80, 514. A picture larger than that
+    // would lose its right or bottom frame to the clip.
+    const QPoint place = mapTo(window(), QPoint(0, 0));
+    const QSize size(qRound((place.x() + width()) * ratio) - qRound(place.x() * ratio),
+                     qRound((place.y() + height()) * ratio) - qRound(place.y() * ratio));
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return image;

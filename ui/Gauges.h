@@ -37,11 +37,12 @@ public:
     void SetForeColor(const QColor& color);
     void SetBackColor(const QColor& color);
 
-    // The picture of the gauge at its current size, exactly as it is put on a screen
-    // with `devicePixelRatio` device pixels per pixel: that many times larger, rounded
-    // up, with that ratio set on the image. The frame is as many device pixels thick as
-    // the ratio rounds to, the bar is filled to the device pixel, and the text is drawn
-    // at the device resolution, not enlarged from a smaller picture.
+    // The picture of the gauge at its current size and place, exactly as it is put on a
+    // screen with `devicePixelRatio` device pixels per pixel: the device pixels it covers
+    // there (about that many times its size; see Compose), with that ratio set on the
+    // image. The frame is as many device pixels thick as the ratio rounds to, the bar is
+    // filled to the device pixel, and the text is drawn at the device resolution, not
+    // enlarged from a smaller picture.
     QImage Compose(qreal devicePixelRatio = 1.0) const;
 
     QSize sizeHint() const override;

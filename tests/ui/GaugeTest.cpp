@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -75,8 +74,7 @@ QImage Grabbed(TGauge& gauge) { return gauge.grab().toImage().convertToFormat(QI
 // painter's own scaling, so at a ratio of 2 the glyphs are rasterised at twice the size.
 QImage AliasedText(const QFont& gaugeFont, qreal ratio, const QString& text)
 {
-    QImage aliased(static_cast<int>(std::ceil(GaugeWidth * ratio)), static_cast<int>(std::ceil(GaugeHeight * ratio)),
-                   QImage::Format_RGB32);
+    QImage aliased(qRound(GaugeWidth * ratio), qRound(GaugeHeight * ratio), QImage::Format_RGB32);
     aliased.setDevicePixelRatio(ratio);
     aliased.fill(Qt::white);
     QFont font = gaugeFont;
@@ -508,8 +506,8 @@ TEST(GaugeScaled, SizeFrameAndBarFollowTheRatio)
         SCOPED_TRACE(c.Ratio);
         auto gauge = MakeGauge(57);
         const QImage image = gauge->Compose(c.Ratio);
-        const QSize size(static_cast<int>(std::ceil(GaugeWidth * c.Ratio)),
-                         static_cast<int>(std::ceil(GaugeHeight * c.Ratio)));
+        // A gauge alone is at (0, 0): its size rounded to whole device pixels.
+        const QSize size(qRound(GaugeWidth * c.Ratio), qRound(GaugeHeight * c.Ratio));
         ASSERT_EQ(image.size(), size);
         EXPECT_EQ(image.devicePixelRatio(), c.Ratio);
         const QRect inner = QRect(QPoint(0, 0), size).adjusted(c.Frame, c.Frame, -c.Frame, -c.Frame);
@@ -530,6 +528,32 @@ TEST(GaugeScaled, SizeFrameAndBarFollowTheRatio)
             EXPECT_EQ(Rgb(image, lastFilled, y), fore) << y;
             EXPECT_EQ(Rgb(image, lastFilled + 1, y), White) << y;
         }
+    }
+}
+
+TEST(GaugeScaled, SizeFollowsThePlaceAtAFractionalRatio)
+{
+    // Each edge of the gauge's place in its window is rounded to a device pixel.
+    struct Case {
+        int Left, Top;
+        QSize Expected;
+    };
+    const Case cases[] = {
+        {78, 306, QSize(513, 21)}, // 97.5..611.25 -> 98..611; 382.5..403.75 -> 383..404
+        {80, 306, QSize(514, 21)}, // 100..613.75 -> 100..614
+        {0, 0, QSize(514, 21)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Left << "," << c.Top);
+        QWidget window;
+        window.resize(600, 400);
+        auto* gauge = new TGauge(&window);
+        gauge->setGeometry(c.Left, c.Top, GaugeWidth, GaugeHeight);
+        const QImage image = gauge->Compose(1.25);
+        EXPECT_EQ(image.size(), c.Expected);
+        // All four sides of the frame are in the picture.
+        EXPECT_EQ(Rgb(image, image.width() - 1, image.height() / 2), Black);
+        EXPECT_EQ(Rgb(image, image.width() / 2, image.height() - 1), Black);
     }
 }
 

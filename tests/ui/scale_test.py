@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""The main window at the desktop's scale, on a real X server (Xvfb, no window manager).
+
+The program is started at 96 dpi, then at each scale an X11 desktop sets (the Xft.dpi
+resource at 120, 144 and 192 dpi) or a user sets (QT_SCALE_FACTOR 1.5 and 2). At each
+scale its main window is grabbed and compared with the window at 96 dpi:
+
+  * the window's place and size are the 96-dpi figures times the factor;
+  * the white inside of every field and gauge, found in the picture as a white region,
+    has the 96-dpi place and size times the factor;
+  * at a factor of 2, the gauges are drawn at the device resolution: in a picture
+    doubled pixel for pixel every 2 x 2 block is one colour, in the gauges shown here
+    the edges of the text split some.
+
+"Within a pixel" everywhere: a place or size may differ from the scaled figure by one
+device pixel, the rounding of a fractional place.
+
+Usage: scale_test.py PATH_TO_PUISSANCE [--screenshots DIR]
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xsession import TestFailure, XSession, missing_tools  # noqa: E402
+
+MAIN_TITLE = "Estimation de la puissance d'un perso :"
+MAIN_OUTER = (192, 107, 581, 505)  # at 96 dpi, without a window manager
+FIELD_AND_GAUGE_COUNT = 23 + 6
+
+# (name, Xft.dpi or None, QT_SCALE_FACTOR or None, factor)
+SCALES = [
+    ("Xft.dpi 120", 120, None, 1.25),
+    ("Xft.dpi 144", 144, None, 1.5),
+    ("Xft.dpi 192", 192, None, 2.0),
+    ("QT_SCALE_FACTOR 1.5", None, "1.5", 1.5),
+    ("QT_SCALE_FACTOR 2", None, "2", 2.0),
+]
+SCREEN = (2000, 1400)  # room for the window at twice its size, at twice its place
+
+
+def read_rgb(path):
+    """(width, height, bytes): the picture's pixels as 8-bit RGB triples, row by row."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], stdout=subprocess.PIPE, text=True, check=True)
+    width, height = map(int, size.stdout.split())
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+    if len(data) != 3 * width * height:
+        raise TestFailure(f"cannot read {path} as RGB")
+    return width, height, data
+
+
+def white_boxes(path):
+    """Bounding boxes (x, y, width, height) of the picture's white regions that fill at
+    least half of their box and are at least 10 x 10: the insides of fields and gauges
+    (the group boxes' white edges are thin lines, text highlights are not white)."""
+    out = subprocess.run(
+        ["convert", path, "-fill", "black", "+opaque", "#FFFFFF",
+         "-define", "connected-components:verbose=true", "-connected-components", "4", "null:"],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True).stdout
+    boxes = []
+    for line in out.splitlines():
+        match = re.match(r"\s*\d+: (\d+)x(\d+)\+(\d+)\+(\d+) \S+ (\d+) (\S+)", line)
+        if not match or not ("255,255,255" in match.group(6) or match.group(6) == "white"):
+            continue
+        width, height, x, y, area = map(int, match.group(1, 2, 3, 4, 5))
+        if width >= 10 and height >= 10 and area * 2 >= width * height:
+            boxes.append((x, y, width, height))
+    return sorted(boxes, key=lambda box: (box[1], box[0]))
+
+
+def split_blocks(picture, box):
+    """How many 2 x 2 blocks, counted from the box's corner, hold more than one colour."""
+    width, _, data = picture
+    x0, y0, box_width, box_height = box
+    count = 0
+    for y in range(y0, y0 + box_height - 1, 2):
+        for x in range(x0, x0 + box_width - 1, 2):
+            pixels = {data[3 * (yy * width + xx):3 * (yy * width + xx) + 3] for yy in (y, y + 1) for xx in (x, x + 1)}
+            if len(pixels) > 1:
+                count += 1
+    return count
+
+
+def edges(box):
+    x, y, width, height = box
+    return (x, y, x + width, y + height)
+
+
+def within_a_pixel(actual, expected):
+    """Each edge of a box (or each figure of a window rectangle) within a pixel."""
+    return all(abs(a - e) <= 1.0 + 1e-9 for a, e in zip(actual, expected))
+
+
+def show_window(program, dpi, scale_factor, screenshot):
+    """Starts the program at one scale; returns the window's rectangle, the white boxes
+    of its picture and the picture, once two pictures in a row give the same boxes (the
+    first paints, then the focus frame of the first field, follow the mapping)."""
+    with XSession(screen=SCREEN, dpi=dpi, deadline=time.monotonic() + 40) as session:
+        env = {"QT_SCALE_FACTOR": scale_factor} if scale_factor else None
+        process = session.start_program([program], env=env)
+        window = session.wait_window(process, title=MAIN_TITLE)
+        seen = []
+
+        def settled():
+            session.grab(window, screenshot)
+            seen.append(white_boxes(screenshot))
+            return len(seen) >= 2 and seen[-1] == seen[-2] and len(seen[-1]) == FIELD_AND_GAUGE_COUNT
+
+        session.wait_for(settled, 10, lambda: f"{FIELD_AND_GAUGE_COUNT} fields and gauges drawn, twice alike "
+                                              f"(last seen {len(seen[-1]) if seen else 0})", interval=0.2)
+        info = session.info(window)
+        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], read_rgb(screenshot)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program")
+    parser.add_argument("--screenshots", help="folder to keep the pictures in")
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    missing = missing_tools("identify")
+    if missing:
+        print(f"FAIL: missing tools: {' '.join(missing)} (scripts/setup.sh installs them)")
+        return 1
+    folder = args.screenshots or os.path.join(os.environ.get("TMPDIR", "/tmp"), f"puissance-scale-{os.getpid()}")
+    os.makedirs(folder, exist_ok=True)
+    failures = []
+    try:
+        rect, base_boxes, _ = show_window(program, None, None, os.path.join(folder, "scale-1.png"))
+        if rect != MAIN_OUTER:
+            raise TestFailure(f"at 96 dpi the window is {rect}, expected {MAIN_OUTER}")
+        print(f"96 dpi: window {rect}, {len(base_boxes)} fields and gauges", flush=True)
+        for name, dpi, scale_factor, factor in SCALES:
+            shot = os.path.join(folder, "scale-" + name.replace(" ", "-").replace(".", "") + ".png")
+            rect, boxes, picture = show_window(program, dpi, scale_factor, shot)
+            expected = tuple(value * factor for value in MAIN_OUTER)
+            if not within_a_pixel(rect, expected):
+                failures.append(f"{name}: window {rect}, expected {expected}")
+            wrong = []
+            for base in base_boxes:
+                scaled = tuple(value * factor for value in edges(base))
+                nearest = min(boxes, key=lambda box: max(abs(a - e) for a, e in zip(edges(box), scaled)))
+                if not within_a_pixel(edges(nearest), scaled):
+                    wrong.append((edges(nearest), scaled))
+            if wrong:
+                failures.append(f"{name}: {len(wrong)} fields or gauges out of place, first with edges "
+                                f"{wrong[0][0]} where {wrong[0][1]} was expected")
+            detail = ""
+            if factor == 2.0:
+                # The gauges are the wide white regions.
+                split = [split_blocks(picture, box) for box in boxes if box[2] > 10 * box[3]]
+                if len(split) != 6 or min(split) == 0:
+                    failures.append(f"{name}: gauges with text split across 2 x 2 blocks: {split} "
+                                    "(0: the 1x picture doubled)")
+                detail = f", split 2 x 2 blocks per gauge {split}"
+            print(f"{name}: window {rect}, {len(boxes)} fields and gauges within a pixel of "
+                  f"{factor} times their places{detail}", flush=True)
+    except TestFailure as failure:
+        failures.append(str(failure))
+    for failure in failures:
+        print(f"FAIL: {failure}", flush=True)
+    print(f"screenshots in {folder}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
