@@ -23,6 +23,7 @@ x11-xserver-utils, x11-apps, xdotool, xclip, openbox, imagemagick's convert).
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -77,6 +78,34 @@ def missing_tools(*extra):
     """The X tools this module needs (and `extra` ones) that are not on the PATH."""
     tools = ["Xvfb", "xdpyinfo", "xrdb", "xdotool", "xclip", "xprop", "xwininfo", "xwd", "convert", *extra]
     return [tool for tool in tools if shutil.which(tool) is None]
+
+
+def have_tools(*extra):
+    """Whether every tool is there; prints the failure when one is missing."""
+    missing = missing_tools(*extra)
+    if missing:
+        print(f"FAIL: missing tools: {' '.join(missing)}", flush=True)
+    return not missing
+
+
+def bound_run(time_limit):
+    """Bounds a test run: a run that goes over its limit (plus 5 s), or a SIGTERM from
+    the test driver, raises TestFailure, so that the clean-up still runs. Returns the
+    deadline for the checks; unbound_run() lifts the bound before the clean-up."""
+    def interrupted(signum, _frame):
+        if signum == signal.SIGALRM:
+            raise TestFailure(f"the run did not end within {time_limit + 5:.0f} s")
+        raise TestFailure(f"stopped by signal {signum}")
+
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGALRM, interrupted)
+    signal.alarm(int(time_limit) + 5)
+    return time.monotonic() + time_limit
+
+
+def unbound_run():
+    signal.alarm(0)
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)  # let the clean-up finish
 
 
 class XSession:
@@ -457,3 +486,39 @@ class XSession:
     def read_selection_changed(self, selection, sentinel):
         text = self.read_selection(selection)
         return None if text == sentinel else (text,)
+
+
+class Picture:
+    """The pixels of an image file, read through convert as 8-bit RGB."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=20, check=True).stdout
+        size = subprocess.run(["identify", "-format", "%w %h", path], stdout=subprocess.PIPE,
+                              timeout=10, check=True).stdout.split()
+        self.width, self.height = int(size[0]), int(size[1])
+        if len(data) != self.width * self.height * 3:
+            raise TestFailure(f"{path}: {len(data)} bytes of pixels for {self.width}x{self.height}")
+        self.data = data
+
+    def pixel(self, x, y):
+        """(red, green, blue) at (x, y)."""
+        offset = (y * self.width + x) * 3
+        return tuple(self.data[offset:offset + 3])
+
+    def differences(self, other, ignore=()):
+        """How many pixels differ from another picture of the same size, outside the
+        rectangles (x, y, width, height) in `ignore`."""
+        if (self.width, self.height) != (other.width, other.height):
+            raise TestFailure(f"pictures of different sizes: {self.width}x{self.height} and "
+                              f"{other.width}x{other.height}")
+        count = 0
+        for y in range(self.height):
+            row = slice(y * self.width * 3, (y + 1) * self.width * 3)
+            if self.data[row] == other.data[row]:
+                continue
+            for x in range(self.width):
+                if any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in ignore):
+                    continue
+                count += self.pixel(x, y) != other.pixel(x, y)
+        return count

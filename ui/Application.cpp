@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "CaretBlink.h"
 #include "Errors.h"
 #include "ModalForm.h"
 
@@ -11,13 +12,48 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
+
+namespace {
+// Ten seconds without input stop the caret's blink, as on GNOME desktops.
+constexpr std::chrono::seconds CaretBlinkTimeout{10};
+
+// The signals that end a session or a terminal's job: log-out and shut-down send SIGTERM
+// or SIGHUP, Ctrl+C in a terminal SIGINT. Their handler only writes the signal's number
+// into a pipe that the event loop watches (the one safe thing a handler can do); the
+// loop then closes the main window as the user would.
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+int SignalPipe[2] = {-1, -1};
+
+void EndSignalHandler(int number)
+{
+    const int savedErrno = errno;
+    const auto byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// The window goes back to the front with the focus on the control that had it there.
+void ReturnTo(QWidget* window, QWidget* focus)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    if (focus && focus->window() == window)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+} // namespace
 
 namespace {
 // MAINICON: 32 × 32 in the sixteen classic colours, the picture that icons/puissance.svg
@@ -142,7 +178,8 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event)
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : FQt(ChoosePlatform(argc), argv), FTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()))
+    : FArgc(argc > 0 ? 1 : 0), FArgv{argc > 0 ? argv[0] : nullptr, nullptr}, FQt(ChoosePlatform(FArgc), FArgv),
+      FTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()))
 {
     Application = this;
     // The title names the program on the desktop (WM_CLASS on X11). Not the display name:
@@ -153,11 +190,84 @@ TApplication::TApplication(int& argc, char** argv)
     QApplication::setWindowIcon(WindowIcon());
     // Closing the main window ends the run, whatever else is open (see Run).
     QApplication::setQuitOnLastWindowClosed(false);
+    WatchEndSignals();
+    FCaretBlink = std::make_unique<TCaretBlink>(CaretBlinkTimeout);
 }
 
 TApplication::~TApplication()
 {
+    if (FSignalNotifier) {
+        FSignalNotifier.reset();
+        for (const int number : EndSignals) {
+            struct sigaction current = {};
+            if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == EndSignalHandler)
+                std::signal(number, SIG_DFL);
+        }
+        ::close(SignalPipe[0]);
+        ::close(SignalPipe[1]);
+        SignalPipe[0] = SignalPipe[1] = -1;
+    }
     Application = nullptr;
+}
+
+void TApplication::WatchEndSignals()
+{
+    if (SignalPipe[0] >= 0 || ::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    FSignalNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(FSignalNotifier.get(), &QSocketNotifier::activated, &FQt, [this] { EndSignalReceived(); });
+    for (const int number : EndSignals) {
+        struct sigaction previous = {};
+        if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue; // started with it ignored (nohup, a background job): it stays so
+        struct sigaction action = {};
+        action.sa_handler = EndSignalHandler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+void TApplication::EndSignalReceived()
+{
+    unsigned char bytes[16];
+    while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    if (FMainForm)
+        FMainForm->close();
+    else
+        Terminate();
+}
+
+void TApplication::SetMainForm(QWidget& form)
+{
+    if (!FMainForm)
+        FMainForm = &form;
+}
+
+QWidget* TApplication::InputWindow() const
+{
+    for (auto form = FModalForms.rbegin(); form != FModalForms.rend(); ++form) {
+        if (*form)
+            return *form;
+    }
+    return FMainForm;
+}
+
+void TApplication::Terminate()
+{
+    if (FEndRequested)
+        return;
+    FEndRequested = true;
+    // Posted behind the events already queued, which are handled first.
+    QMetaObject::invokeMethod(
+        &FQt,
+        [this] {
+            FTerminated = true;
+            if (FRunning)
+                QCoreApplication::exit(0); // ends the run loop and every modal loop in it
+        },
+        Qt::QueuedConnection);
 }
 
 void TApplication::ReportCurrentException() noexcept
@@ -175,8 +285,8 @@ void TApplication::ReportCurrentException() noexcept
 
 void TApplication::ShowException(const QString& message)
 {
-    QPointer<QWidget> window = QApplication::activeWindow();
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> window = InputWindow();
+    QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
 
     QMessageBox box(QMessageBox::Critical, FTitle, ErrorBoxDisplayText(ErrorBoxText(message)), QMessageBox::Ok,
                     window);
@@ -184,19 +294,14 @@ void TApplication::ShowException(const QString& message)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-
-    // Back to the window that was active, with the focus where it was.
-    if (window && window->isVisible()) {
-        window->activateWindow();
-        if (focus && focus->window() == window)
-            focus->setFocus(Qt::OtherFocusReason);
-    }
+    ReturnTo(window, focus);
 }
 
 int TApplication::ShowModal(TModalForm& form)
 {
-    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QWidget> previous = InputWindow();
     QPointer<QWidget> previousFocus = previous ? previous->focusWidget() : nullptr;
+    FModalForms.emplace_back(&form);
 
     QEventLoop loop;
     form.SetModalResult(0);
@@ -217,24 +322,30 @@ int TApplication::ShowModal(TModalForm& form)
     if (form.ModalResult() == 0)
         loop.exec(QEventLoop::DialogExec);
     QObject::disconnect(ended);
+    FModalForms.pop_back();
     form.hide();
     form.setWindowModality(Qt::NonModal);
+    if (form.ModalResult() == 0)
+        form.SetModalResult(2); // the application ended meanwhile
 
-    if (previous && previous->isVisible()) {
-        previous->activateWindow();
-        if (previousFocus)
-            previousFocus->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    ReturnTo(previous, previousFocus);
     return form.ModalResult();
 }
 
 int TApplication::Run(QWidget& mainForm)
 {
+    SetMainForm(mainForm);
     mainForm.show();
     // Without a window manager nothing activates a new window; ask for it, so that the
     // keyboard goes to the program as it would on any desktop.
     mainForm.activateWindow();
-    QApplication::exec();
-    // The run ends when the main window closes; nothing is saved, nothing is asked.
+    FRunning = true;
+    if (!FTerminated)
+        QApplication::exec();
+    FRunning = false;
+    // The exit work: the windows leave the screen, then their owners destroy them.
+    // Nothing is saved, nothing is asked.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
     return 0;
 }

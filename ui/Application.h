@@ -1,18 +1,23 @@
 #pragma once
 // The application object: the title derived from the program file's name, the error box,
 // the error boundary around every handler, the modal show of a form, and the run loop
-// that ends when the main window closes. It stands in for the class library's
-// application object on Qt; the windows' own work lives in TForm1 and TForm2.
+// that ends when the main window closes, whether closed by the user or by a signal
+// from the session. The windows' own work lives in TForm1 and TForm2.
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
-class QWidget;
+class QSocketNotifier;
+class TCaretBlink;
 class TModalForm;
 
 // "CALCUL.EXE" gives "Calcul", "Mon.Calcul.exe" gives "Mon": the name after the last path
@@ -50,6 +55,8 @@ public:
 
 class TApplication {
 public:
+    // The program reads no command line: Qt sees the program's name alone, so none of
+    // its own options (-platform, -geometry, -stylesheet, -reverse...) has any effect.
     TApplication(int& argc, char** argv);
     ~TApplication();
     TApplication(const TApplication&) = delete;
@@ -57,8 +64,18 @@ public:
 
     const QString& Title() const { return FTitle; }
 
+    // The main window: the first form made (TForm1), set once.
+    QWidget* MainForm() const { return FMainForm; }
+    void SetMainForm(QWidget& form);
+
+    // The window that takes the user's input: the modal form shown last, or else the
+    // main window. Boxes and modal forms go back to it when they close, whichever
+    // window the window manager calls active at that moment (maybe none).
+    QWidget* InputWindow() const;
+
     // The error box: caption the title, stop icon, OK alone, text shown as plain text.
-    // Returns when the user has closed it; focus goes back where it was.
+    // Returns when the user has closed it; the input window is activated again with the
+    // focus on the control that had it there.
     void ShowException(const QString& message);
     void ShowException(const std::string& messageUtf8) { ShowException(QString::fromStdString(messageUtf8)); }
 
@@ -78,15 +95,37 @@ public:
     // returns its modal result once it is closed (2 for every way of closing it).
     int ShowModal(TModalForm& form);
 
-    // Shows the main window and runs the event loop until it is closed; exit code 0.
+    // Closing the main window posts the end request: the events already in the queue
+    // are handled, then the run loop (and any modal loop) ends. The window stays on the
+    // screen until then. Terminated() is true once the request has been taken.
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+
+    // Shows the main window and runs the event loop until it is closed; then the exit
+    // work: every window hidden; exit code 0. SIGTERM, SIGHUP and SIGINT close the main
+    // window as the user would (a signal ignored at start stays ignored, as nohup wants).
     int Run(QWidget& mainForm);
 
 private:
     // Sets the platform that the Qt application object will open, then gives argc back.
     static int& ChoosePlatform(int& argc);
 
+    void WatchEndSignals();
+    void EndSignalReceived();
+
+    // Qt's copy of the command line: the program's name and nothing else. Declared
+    // before FQt, which keeps a reference to the count.
+    int FArgc;
+    char* FArgv[2];
     TQtApplication FQt;
     QString FTitle;
+    QPointer<QWidget> FMainForm;
+    std::vector<QPointer<QWidget>> FModalForms; // shown modally, innermost last
+    std::unique_ptr<QSocketNotifier> FSignalNotifier;
+    std::unique_ptr<TCaretBlink> FCaretBlink;
+    bool FRunning = false;
+    bool FEndRequested = false;
+    bool FTerminated = false;
 };
 
 extern TApplication* Application;

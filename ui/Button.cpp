@@ -13,7 +13,10 @@ TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption,
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // Either Enter key: the keypad's comes with the keypad modifier, which is no key
+    // the user holds down.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         click();
         return;

@@ -1,16 +1,56 @@
 #include "Edit.h"
 
-#include <QFocusEvent>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <qdrawutil.h>
 
 #include <limits>
+
+namespace {
+// The width of the sunken border, in pixels: two lines of shading on each side.
+constexpr int BorderWidth = 2;
+
+// Qt builds the menu with English texts (no Qt translation is loaded); each standard
+// action is known by its text up to the tab that precedes its shortcut.
+struct TMenuName {
+    const char* English;
+    const char* French;
+};
+
+const TMenuName FrenchMenuNames[] = {
+    {"&Undo", "&Annuler"},         {"&Redo", "&Rétablir"},        {"Cu&t", "Co&uper"},
+    {"&Copy", "&Copier"},          {"&Paste", "Co&ller"},         {"Delete", "&Supprimer"},
+    {"Select All", "&Tout sélectionner"}, {"Copy &Link Location", "Copier l'&adresse du lien"},
+};
+} // namespace
+
+void TranslateEditMenu(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        const QString name = tab >= 0 ? text.left(tab) : text;
+        for (const TMenuName& entry : FrenchMenuNames) {
+            if (name == QLatin1String(entry.English))
+                action->setText(QString::fromUtf8(entry.French) + (tab >= 0 ? text.mid(tab) : QString()));
+        }
+    }
+}
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
     // The field takes any text of any length; Qt would cut it at 32767 characters.
     setMaxLength(std::numeric_limits<int>::max());
     setFocusPolicy(Qt::StrongFocus);
+    // The style's own frame gives way to the sunken border painted here.
+    setFrame(false);
+    setTextMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    UpdateColours();
     // textChanged, not textEdited: an undo from the context menu reports only the former.
     // It is the one connection, so no other slot can see a stale text after a nested
     // rule has changed it, and programmatic writes are blocked below, so what arrives
@@ -36,10 +76,13 @@ void TEdit::SetFieldText(const std::string& value)
 {
     if (FModel) {
         FModel->SetText(value);
-        return;
+    } else {
+        const QSignalBlocker blocker(this);
+        setText(QString::fromStdString(value));
     }
-    const QSignalBlocker blocker(this);
-    setText(QString::fromStdString(value));
+    // A number wider than the field shows its first characters, as one reads it; Qt
+    // would leave the caret, and the view, at its end.
+    home(false);
 }
 
 TColor TEdit::FontColor() const
@@ -54,9 +97,21 @@ void TEdit::ShowModel()
         const QSignalBlocker blocker(this);
         setText(shown);
     }
+    UpdateColours();
+}
+
+void TEdit::UpdateColours()
+{
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, FModel->FontColor() == clGreen ? QColor(0, 128, 0)
-                                                                     : QApplication::palette(this).color(QPalette::Text));
+    const QPalette standard = QApplication::palette(this);
+    const QColor text = FModel && FModel->FontColor() == clGreen ? QColor(0, 128, 0) : standard.color(QPalette::Text);
+    colours.setColor(QPalette::Text, text);
+    // The selection shows only while the field has the focus: elsewhere it is drawn in
+    // the field's own colours, so nothing marks it (also while the window is inactive,
+    // which takes the focus away from the field).
+    const bool focused = hasFocus();
+    colours.setColor(QPalette::Highlight, focused ? standard.color(QPalette::Highlight) : standard.color(QPalette::Base));
+    colours.setColor(QPalette::HighlightedText, focused ? standard.color(QPalette::HighlightedText) : text);
     setPalette(colours);
 }
 
@@ -74,10 +129,33 @@ void TEdit::TextChangedByUser(const QString& value)
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    UpdateColours();
     // Entering the field by the keyboard selects its whole text. A click places the
     // caret; the window coming back (after a message box, say) keeps the selection the
     // user left, so that typing goes on where it stopped.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
         || event->reason() == Qt::ShortcutFocusReason)
         selectAll();
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    UpdateColours();
+}
+
+void TEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), true);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    TranslateEditMenu(*menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }

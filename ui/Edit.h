@@ -3,13 +3,21 @@
 // the user's edits (typing, deleting, cutting, pasting, undoing) reach the model as one
 // change each, and the model's assignments and colour changes show at once, without an
 // echo back into the model. Unbound, it is a plain field whose text a handler reads and
-// writes. Entering it by the keyboard selects its whole text; a click does not.
+// writes. Entering it by the keyboard selects its whole text; a click does not. It has
+// a sunken 3D border, shows its selection only while it has the focus, shows the first
+// characters of a text a handler wrote, and has its context menu in French.
 
 #include "EntryField.h"
 
 #include <QLineEdit>
 
 #include <string>
+
+class QMenu;
+
+// Gives the standard edit actions of a text control's context menu their French names
+// (undo, redo, cut, copy, paste, delete, select all); the shortcuts stay as they are.
+void TranslateEditMenu(QMenu& menu);
 
 class TEdit : public QLineEdit {
     Q_OBJECT
@@ -27,10 +35,14 @@ public:
     TColor FontColor() const;
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowModel();
+    void UpdateColours();
     void TextChangedByUser(const QString& text);
 
     TEntryField* FModel = nullptr;

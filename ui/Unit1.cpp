@@ -23,9 +23,10 @@ constexpr int WindowLeft = 192;
 constexpr int WindowTop = 107;
 constexpr int WindowWidth = 581; // outer size, frame and title bar included
 constexpr int WindowHeight = 505;
-constexpr int ExtentRight = 557; // the controls reach x = 557 and y = 465
+// The controls reach x = 557 and y = 465: a client area at least that large shows them
+// all, without scroll bars; a smaller one scrolls, as far as the controls reach.
+constexpr int ExtentRight = 557;
 constexpr int ExtentBottom = 465;
-constexpr int ExtentMargin = 8;
 
 enum class TParent { GroupBox1, GroupBox3, GroupBox4 };
 
@@ -205,6 +206,7 @@ TForm1::TForm1(QWidget* parent)
       FStatFields(FErrorReport)
 {
     Form1 = this;
+    Application->SetMainForm(*this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Estimation de la puissance d'un perso :"));
     setFont(WindowFont());
@@ -251,11 +253,12 @@ void TForm1::CreateControls()
     FScrollArea = new QScrollArea(this);
     FScrollArea->setFrameShape(QFrame::NoFrame);
     FScrollArea->setFocusPolicy(Qt::NoFocus);
-    FScrollArea->setWidgetResizable(false);
+    // The canvas fills the client area and is never smaller than the controls' extent.
+    FScrollArea->setWidgetResizable(true);
     FScrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FCanvas = new QWidget;
     FCanvas->setObjectName(QStringLiteral("ClientArea"));
-    FCanvas->setFixedSize(ExtentRight + ExtentMargin, ExtentBottom + ExtentMargin);
+    FCanvas->setMinimumSize(ExtentRight, ExtentBottom);
     FScrollArea->setWidget(FCanvas);
 
     for (const TGroupRow& row : GroupRows) {
@@ -450,6 +453,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // Closing the main window, however it is done, ends the application: no question.
-    event->accept();
-    QCoreApplication::quit();
+    // The window stays on the screen until the exit work takes it away.
+    event->ignore();
+    Application->Terminate();
 }

@@ -3,7 +3,9 @@
 #include "Application.h"
 #include "Button.h"
 #include "Credits.h"
+#include "Edit.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 
 TForm2* Form2 = nullptr;
@@ -53,6 +55,14 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setGeometry(Memo1Place.Left, Memo1Place.Top, Memo1Place.Width, Memo1Place.Height);
     Memo1->setAccessibleName(QStringLiteral("A propos, texte"));
+    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, Memo1, [this](const QPoint& at) {
+        QMenu* menu = Memo1->createStandardContextMenu();
+        TranslateEditMenu(*menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Memo1->viewport()->mapToGlobal(at));
+    });
 
     Button1 = new TButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

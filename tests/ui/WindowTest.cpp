@@ -449,13 +449,4 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(WindowTest, QuitterClosesTheMainWindow)
-{
-    bool quitRequested = false;
-    QObject context;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &context, [&] { quitRequested = true; });
-    Click(FForm1->Button1);
-    EXPECT_FALSE(FForm1->isVisible());
-}
-
 } // namespace

@@ -35,13 +35,12 @@ it. All processes started here are stopped on the way out.
 
 import argparse
 import os
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import TestFailure, XSession, missing_tools  # noqa: E402
+from xsession import TestFailure, XSession, bound_run, have_tools, unbound_run  # noqa: E402
 
 MAIN_TITLE = "Estimation de la puissance d'un perso :"
 APP_TITLE = "Puissance"  # WM_CLASS of every window, and the error boxes' title
@@ -432,24 +431,11 @@ def main():
     if not os.access(program, os.X_OK):
         print(f"FAIL: {program} is not an executable file", flush=True)
         return 1
-    missing = missing_tools(*(["openbox"] if options.wm == "openbox" else []))
-    if missing:
-        print(f"FAIL: missing tools: {' '.join(missing)}", flush=True)
+    if not have_tools(*(["openbox"] if options.wm == "openbox" else [])):
         return 1
+    session = Session(deadline=bound_run(TOTAL_TIME_LIMIT))
 
-    # A run that goes over its limit, or a SIGTERM from the test driver, still cleans up.
-    def interrupted(signum, _frame):
-        if signum == signal.SIGALRM:
-            raise TestFailure(f"the run did not end within {TOTAL_TIME_LIMIT + 5:.0f} s")
-        raise TestFailure(f"stopped by signal {signum}")
-
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGALRM, interrupted)
-    signal.alarm(int(TOTAL_TIME_LIMIT) + 5)
-
-    session = Session(deadline=time.monotonic() + TOTAL_TIME_LIMIT)
-    status = 1
-    try:
+    def checks():
         step(f"start Xvfb (window manager: {options.wm})")
         display = session.start()
         step.note(f"display {display}")
@@ -468,15 +454,24 @@ def main():
         check_integer_error(session)
         check_about(session)
         check_quit(session)
-        print(f"PASS ({options.wm}, {time.monotonic() - step.started:.1f} s)", flush=True)
+
+    return run_to_verdict(session, options.wm, checks)
+
+
+def run_to_verdict(session, wm, checks):
+    """Runs checks() and prints PASS, or FAIL with the step and the program's output;
+    stops everything the session started on the way out. Returns the exit status."""
+    status = 1
+    try:
+        checks()
+        print(f"PASS ({wm}, {time.monotonic() - step.started:.1f} s)", flush=True)
         status = 0
     except TestFailure as error:
         print(f"FAIL in {step.where()}: {error}", flush=True)
     except Exception as error:  # an unexpected error in the test itself
         print(f"FAIL in {step.where()}: {type(error).__name__}: {error}", flush=True)
     finally:
-        signal.alarm(0)
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)  # let the clean-up finish
+        unbound_run()
         if status != 0:
             log = session.program_log()
             if log:
