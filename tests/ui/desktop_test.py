@@ -54,14 +54,19 @@ def launch(session, program, args=(), title=MAIN_TITLE):
     return session.main
 
 
-def end(session, code=0, how=lambda session: session.app.send_signal(signal.SIGTERM)):
+def end(session, how=None):
+    """Ends the program: `how` (a key, a signal) must end it with exit code 0; without
+    it the program is just stopped."""
+    if how is None:
+        session.stop_process(session.app)
+        return
     how(session)
     try:
-        result = session.app.wait(timeout=min(10, max(session.remaining(), 1)))
+        code = session.app.wait(timeout=min(10, max(session.remaining(), 1)))
     except subprocess.TimeoutExpired:
         raise TestFailure("the program did not end within 10 s") from None
-    if result != code:
-        raise TestFailure(f"the program ended with exit code {result}, expected {code}")
+    if code != 0:
+        raise TestFailure(f"the program ended with exit code {code}, expected 0")
     session.children.remove(session.app)
 
 
