@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <qdrawutil.h>
 
 #include <limits>
 
@@ -147,8 +146,22 @@ void TEdit::focusOutEvent(QFocusEvent* event)
 void TEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
+    // Two lines a side, each one pixel of the layout wide, so that the border grows
+    // with the screen's scale like the rest of the window: dark outside and darkest
+    // inside at the top and left, light outside and lighter inside at the bottom and
+    // right.
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    const QPalette& colours = palette();
+    const int width = this->width();
+    const int height = this->height();
+    painter.fillRect(0, 0, width - 1, 1, colours.dark());
+    painter.fillRect(0, 0, 1, height - 1, colours.dark());
+    painter.fillRect(1, 1, width - 3, 1, colours.shadow());
+    painter.fillRect(1, 1, 1, height - 3, colours.shadow());
+    painter.fillRect(0, height - 1, width, 1, colours.light());
+    painter.fillRect(width - 1, 0, 1, height, colours.light());
+    painter.fillRect(1, height - 2, width - 2, 1, colours.midlight());
+    painter.fillRect(width - 2, 1, 1, height - 2, colours.midlight());
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
