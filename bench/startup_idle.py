@@ -7,9 +7,10 @@ started RUNS times, alternating. For each run:
     window's top-left client corner (mapped and painted), polled every millisecond
     through Xlib (ctypes);
   - after one second: resident and proportional memory (VmRSS, Pss) and thread count;
-  - wake-ups: context switches of all its threads over ten idle seconds, first with the
-    keyboard focus elsewhere (X focus on the root window), then with the caret in a
-    field (the window focused).
+  - wake-ups: context switches of all its threads over ten idle seconds with the caret
+    in a field (the window focused), then over ten more seconds, after the first twelve
+    without input (the caret's blink has stopped), then with the keyboard focus
+    elsewhere (X focus on the root window).
 Prints the median of each figure, and its ratio to the reference's.
 
 Usage: startup_idle.py PROGRAM REFERENCE [--runs N] [--idle-seconds S]
@@ -116,6 +117,12 @@ def measure(program, display, root, environment, idle_seconds):
         before = context_switches(process.pid)
         time.sleep(idle_seconds)
         figures[f"wake-ups per {idle_seconds:g} s, caret in a field"] = context_switches(process.pid) - before
+        # Still in the field, past the ten seconds without input after which the caret
+        # stops blinking.
+        time.sleep(max(0.0, 12.0 - idle_seconds))
+        before = context_switches(process.pid)
+        time.sleep(idle_seconds)
+        figures[f"wake-ups per {idle_seconds:g} s, caret in a field, idle"] = context_switches(process.pid) - before
         # Focus elsewhere: the X focus moves to the root window; let the change settle.
         X11.XSetInputFocus(display, PointerRoot, 0, 0)
         X11.XSync(display, 0)
