@@ -41,15 +41,10 @@ void TEntryField::Notify()
     // A copy: the rule may rebind this field's OnChange while it runs, and the nested
     // runs below it must not see the callable they were called through destroyed.
     const std::function<void()> rule = FOnChange;
-    std::string message;
     try {
         rule();
-        return;
-    } catch (const Exception& error) {
-        message = error.GetMessage();
-    } catch (const std::exception& error) {
-        message = error.what();
+    } catch (...) {
+        if (FErrorReport && *FErrorReport)
+            (*FErrorReport)(CurrentExceptionMessage());
     }
-    if (FErrorReport && *FErrorReport)
-        (*FErrorReport)(message);
 }

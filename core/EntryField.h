@@ -8,14 +8,10 @@
 // The field does not draw itself: a window mirrors it through the OnDisplay hook, which
 // runs after a rule's assignment or a colour change (a user's edit is already on screen).
 
-#include <cstdint>
+#include "Color.h"
+
 #include <functional>
 #include <string>
-
-enum TColor : uint32_t {
-    clWindowText = 0x80000008u, // the desktop's colour for text in windows
-    clGreen = 0x00008000u,      // red 0, green 128, blue 0 (the bytes are 00BBGGRR)
-};
 
 // Receives the message of every error that escapes a change rule.
 using TErrorReport = std::function<void(const std::string& message)>;

@@ -16,6 +16,11 @@ private:
     std::string Message;
 };
 
+// The message of the exception being handled, for use inside a catch block: an
+// Exception's own message, what() of any other standard exception, and an empty text for
+// anything else. Every error boundary reports through it.
+std::string CurrentExceptionMessage() noexcept;
+
 // A field text that holds no integer (see FieldText.h).
 class EConvertError : public Exception {
 public:

@@ -74,8 +74,9 @@ QIcon WindowIcon()
 
 QFont WindowFont()
 {
-    // A sans-serif face whose text is 13 pixels high at 11 pixels, and narrow enough for
-    // the labels' widths. The package depends on the font package that holds it.
+    // The layout was drawn for text 13 pixels high: a sans-serif face whose text is that
+    // high at 11 pixels, and narrow enough for the labels' widths. The package depends on
+    // the font package that holds it.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
@@ -272,15 +273,7 @@ void TApplication::Terminate()
 
 void TApplication::ReportCurrentException() noexcept
 {
-    try {
-        throw;
-    } catch (const Exception& error) {
-        ShowException(error.GetMessage());
-    } catch (const std::exception& error) {
-        ShowException(std::string(error.what()));
-    } catch (...) {
-        ShowException(QString());
-    }
+    ShowException(CurrentExceptionMessage());
 }
 
 void TApplication::ShowException(const QString& message)

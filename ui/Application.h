@@ -20,7 +20,7 @@ class QSocketNotifier;
 class TCaretBlink;
 class TModalForm;
 
-// "CALCUL.EXE" gives "Calcul", "Mon.Calcul.exe" gives "Mon": the name after the last path
+// "PUISSANCE" gives "Puissance", "Mon.Outil.bin" gives "Mon": the name after the last path
 // separator, cut before its first ".", every character after the first in lower case.
 QString ApplicationTitleFromPath(const QString& programPath);
 
@@ -92,7 +92,8 @@ public:
     void ReportCurrentException() noexcept;
 
     // Shows `form` modally over the other windows, which take no input meanwhile, and
-    // returns its modal result once it is closed (2 for every way of closing it).
+    // returns its modal result once it is closed (TModalForm::ClosedResult for every way
+    // of closing it).
     int ShowModal(TModalForm& form);
 
     // Closing the main window posts the end request: the events already in the queue

@@ -1,5 +1,7 @@
 #include "Edit.h"
 
+#include "QtColor.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -103,7 +105,7 @@ void TEdit::UpdateColours()
 {
     QPalette colours = palette();
     const QPalette standard = QApplication::palette(this);
-    const QColor text = FModel && FModel->FontColor() == clGreen ? QColor(0, 128, 0) : standard.color(QPalette::Text);
+    const QColor text = QtColor(FModel ? FModel->FontColor() : clWindowText, this);
     colours.setColor(QPalette::Text, text);
     // The selection shows only while the field has the focus: elsewhere it is drawn in
     // the field's own colours, so nothing marks it (also while the window is inactive,

@@ -30,11 +30,11 @@ void TModalForm::FocusActiveControl()
 
 void TModalForm::closeEvent(QCloseEvent* event)
 {
-    // The close box, Alt+F4 and the window menu all end the modal showing with 2; the
-    // window is hidden, not destroyed, and keeps its place and size for next time.
+    // However it is closed, the modal showing ends with ClosedResult; the window is
+    // hidden, not destroyed, and keeps its place and size for next time.
     event->accept();
     if (FModalResult == 0)
-        SetModalResult(2);
+        SetModalResult(ClosedResult);
 }
 
 bool TModalForm::event(QEvent* event)

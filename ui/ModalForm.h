@@ -13,6 +13,10 @@ class TModalForm : public TForm {
 public:
     explicit TModalForm(QWidget* parent = nullptr);
 
+    // The modal result of every way of closing the window: its own button, the close box,
+    // Alt+F4 and the window menu.
+    static constexpr int ClosedResult = 2;
+
     int ModalResult() const { return FModalResult; }
     // A value other than 0 ends the modal showing.
     void SetModalResult(int result);

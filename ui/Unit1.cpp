@@ -6,12 +6,17 @@
 #include "FieldText.h"
 #include "Gauges.h"
 #include "GroupBox.h"
+#include "QtColor.h"
 #include "Unit2.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
+
+#include <algorithm>
+#include <type_traits>
+#include <variant>
 
 TForm1* Form1 = nullptr;
 
@@ -28,175 +33,128 @@ constexpr int WindowHeight = 505;
 constexpr int ExtentRight = 557;
 constexpr int ExtentBottom = 465;
 
-enum class TParent { GroupBox1, GroupBox3, GroupBox4 };
+enum class TParent : uint8_t { ClientArea, GroupBox1, GroupBox3, GroupBox4 };
 
-struct TGroupRow {
-    TGroupBox* TForm1::*Control;
-    const char* Name;
-    int Left, Top, Width, Height;
-    const char* Caption;
+// The member a row creates; its type says which kind of control it is.
+using TMember = std::variant<TGroupBox* TForm1::*, QLabel* TForm1::*, TEdit* TForm1::*, TGauge* TForm1::*,
+                             TButton* TForm1::*>;
+
+enum TOption : uint8_t {
+    NoOption = 0,
+    ReadOnly = 1, // a field the user cannot type into (it still takes the focus)
+    Wrapped = 2,  // a label of fixed size, its text centred and wrapped
 };
 
-const TGroupRow GroupRows[] = {
-    {&TForm1::GroupBox1, "GroupBox1", 6, 6, 259, 241, "    Statistiques :    "},
-    {&TForm1::GroupBox3, "GroupBox3", 270, 6, 197, 243, "   Puissance de sort :    "},
-    {&TForm1::GroupBox4, "GroupBox4", 6, 254, 551, 211, "   Puissance elementaliste :   "},
-};
-
-struct TButtonRow {
-    TButton* TForm1::*Control;
-    const char* Name;
-    int Left, Top, Width, Height;
-    const char* Caption;
-};
-
-const TButtonRow ButtonRows[] = {
-    {&TForm1::Button1, "Button1", 482, 116, 75, 25, "Quitter"},
-    {&TForm1::Button2, "Button2", 480, 44, 75, 25, "Calculer"},
-    {&TForm1::Button3, "Button3", 482, 80, 75, 25, "A propos"},
-};
-
-// Labels size themselves to their text and keep the right edge Left + Width, where the
-// listed width is the text's width in the original font.
-struct TLabelRow {
-    QLabel* TForm1::*Control;
-    const char* Name;
+// One control. A label's size follows its text: its row gives the width the text takes
+// in the layout's 13-pixel font, and the label keeps the right edge Left + Width, so
+// that it stays against its field whatever the font measures.
+struct TControlRow {
+    TMember Member;
+    const char* Name; // object name
     TParent Parent;
-    int Left, Top, Width;
-    const char* Caption;
+    int Left, Top, Width, Height;
+    const char* Text;           // caption, or a field's first text
+    int TabPosition;            // 1 for the first control Tab reaches; 0 for none
+    const char* AccessibleName; // nullptr: Qt's own, from the caption
+    TRole Role;
+    void (TForm1::*Click)() = nullptr; // a button's handler
+    uint8_t Options = NoOption;
+    TColor Color = clBlack;     // a gauge's bar
 };
 
-const TLabelRow LabelRows[] = {
-    {&TForm1::Label6, "Label6", TParent::GroupBox1, 92, 46, 16, "Pur"},
-    {&TForm1::Label7, "Label7", TParent::GroupBox1, 144, 46, 33, "Booste"},
-    {&TForm1::Label1, "Label1", TParent::GroupBox1, 30, 66, 33, "Force :"},
-    {&TForm1::Label2, "Label2", TParent::GroupBox1, 38, 91, 25, "End :"},
-    {&TForm1::Label3, "Label3", TParent::GroupBox1, 35, 112, 28, "Dext :"},
-    {&TForm1::Label4, "Label4", TParent::GroupBox1, 38, 139, 25, "Sag :"},
-    {&TForm1::Label5, "Label5", TParent::GroupBox1, 45, 162, 18, "Int :"},
-    {&TForm1::Label26, "Label26", TParent::GroupBox3, 84, 18, 25, "Puiss"},
-    {&TForm1::Label20, "Label20", TParent::GroupBox3, 20, 38, 34, "Terre : "},
-    {&TForm1::Label21, "Label21", TParent::GroupBox3, 27, 64, 27, "Feu : "},
-    {&TForm1::Label22, "Label22", TParent::GroupBox3, 33, 86, 21, "Air : "},
-    {&TForm1::Label23, "Label23", TParent::GroupBox3, 26, 110, 28, "Eau : "},
-    {&TForm1::Label24, "Label24", TParent::GroupBox3, 8, 132, 46, "Lumiere : "},
-    {&TForm1::Label46, "Label46", TParent::GroupBox3, 16, 156, 38, "Necro : "},
-    {&TForm1::Label28, "Label28", TParent::GroupBox4, 28, 26, 34, "Terre : "},
-    {&TForm1::Label29, "Label29", TParent::GroupBox4, 35, 52, 27, "Feu : "},
-    {&TForm1::Label30, "Label30", TParent::GroupBox4, 41, 74, 21, "Air : "},
-    {&TForm1::Label31, "Label31", TParent::GroupBox4, 34, 98, 28, "Eau : "},
-    {&TForm1::Label32, "Label32", TParent::GroupBox4, 16, 120, 46, "Lumiere : "},
-    {&TForm1::Label45, "Label45", TParent::GroupBox4, 24, 148, 38, "Necro : "},
-};
+using enum TParent;
+using enum TElement;
+using enum TStat;
+using F = TForm1;
 
-// Label47 alone has a fixed size, centred text and word wrap.
-constexpr int Label47Left = 14, Label47Top = 192, Label47Width = 99, Label47Height = 27;
-constexpr const char* Label47Caption = "Rang de puissance magique brute : ";
+// What assistive technologies call a field or gauge is its group, row and column as the
+// window shows them: the labels beside them are placed by hand, not tied to them, so Qt
+// could not find these names itself. The Eau fields come before the Air fields in tab
+// order, and "Quitter" before "Calculer" and "A propos".
+// clang-format off
+const TControlRow ControlRows[] = {
+//   member        name        parent      left top  width height text  tab  accessible name  role  click  options  colour
+    {&F::GroupBox1, "GroupBox1", ClientArea, 6, 6, 259, 241, "    Statistiques :    ", 0, nullptr, {}},
+    {&F::GroupBox3, "GroupBox3", ClientArea, 270, 6, 197, 243, "   Puissance de sort :    ", 0, nullptr, {}},
+    {&F::GroupBox4, "GroupBox4", ClientArea, 6, 254, 551, 211, "   Puissance elementaliste :   ", 0, nullptr, {}},
 
-struct TEditRow {
-    TEdit* TForm1::*Control;
-    const char* Name;
-    TParent Parent;
-    int Left, Top;
-    const char* Text;
-    bool ReadOnly;
-};
-constexpr int EditWidth = 41;
-constexpr int EditHeight = 21;
+    {&F::Label6, "Label6", GroupBox1, 92, 46, 16, 13, "Pur", 0, nullptr, {}},
+    {&F::Label7, "Label7", GroupBox1, 144, 46, 33, 13, "Booste", 0, nullptr, {}},
+    {&F::Label1, "Label1", GroupBox1, 30, 66, 33, 13, "Force :", 0, nullptr, {}},
+    {&F::Label2, "Label2", GroupBox1, 38, 91, 25, 13, "End :", 0, nullptr, {}},
+    {&F::Label3, "Label3", GroupBox1, 35, 112, 28, 13, "Dext :", 0, nullptr, {}},
+    {&F::Label4, "Label4", GroupBox1, 38, 139, 25, 13, "Sag :", 0, nullptr, {}},
+    {&F::Label5, "Label5", GroupBox1, 45, 162, 18, 13, "Int :", 0, nullptr, {}},
+    {&F::Label26, "Label26", GroupBox3, 84, 18, 25, 13, "Puiss", 0, nullptr, {}},
+    {&F::Label20, "Label20", GroupBox3, 20, 38, 34, 13, "Terre : ", 0, nullptr, {}},
+    {&F::Label21, "Label21", GroupBox3, 27, 64, 27, 13, "Feu : ", 0, nullptr, {}},
+    {&F::Label22, "Label22", GroupBox3, 33, 86, 21, 13, "Air : ", 0, nullptr, {}},
+    {&F::Label23, "Label23", GroupBox3, 26, 110, 28, 13, "Eau : ", 0, nullptr, {}},
+    {&F::Label24, "Label24", GroupBox3, 8, 132, 46, 13, "Lumiere : ", 0, nullptr, {}},
+    {&F::Label46, "Label46", GroupBox3, 16, 156, 38, 13, "Necro : ", 0, nullptr, {}},
+    {&F::Label28, "Label28", GroupBox4, 28, 26, 34, 13, "Terre : ", 0, nullptr, {}},
+    {&F::Label29, "Label29", GroupBox4, 35, 52, 27, 13, "Feu : ", 0, nullptr, {}},
+    {&F::Label30, "Label30", GroupBox4, 41, 74, 21, 13, "Air : ", 0, nullptr, {}},
+    {&F::Label31, "Label31", GroupBox4, 34, 98, 28, 13, "Eau : ", 0, nullptr, {}},
+    {&F::Label32, "Label32", GroupBox4, 16, 120, 46, 13, "Lumiere : ", 0, nullptr, {}},
+    {&F::Label45, "Label45", GroupBox4, 24, 148, 38, 13, "Necro : ", 0, nullptr, {}},
+    {&F::Label47, "Label47", GroupBox3, 14, 192, 99, 27, "Rang de puissance magique brute : ", 0, nullptr, {}, nullptr, Wrapped},
 
-const TEditRow EditRows[] = {
-    {&TForm1::Edit1, "Edit1", TParent::GroupBox1, 82, 63, "0", false},
-    {&TForm1::Edit6, "Edit6", TParent::GroupBox1, 140, 63, "", false},
-    {&TForm1::Edit2, "Edit2", TParent::GroupBox1, 82, 87, "0", false},
-    {&TForm1::Edit7, "Edit7", TParent::GroupBox1, 140, 87, "", false},
-    {&TForm1::Edit3, "Edit3", TParent::GroupBox1, 82, 110, "0", false},
-    {&TForm1::Edit8, "Edit8", TParent::GroupBox1, 140, 110, "", false},
-    {&TForm1::Edit4, "Edit4", TParent::GroupBox1, 82, 134, "0", false},
-    {&TForm1::Edit9, "Edit9", TParent::GroupBox1, 140, 134, "", false},
-    {&TForm1::Edit5, "Edit5", TParent::GroupBox1, 82, 157, "0", false},
-    {&TForm1::Edit10, "Edit10", TParent::GroupBox1, 140, 159, "", false},
-    {&TForm1::Edit11, "Edit11", TParent::GroupBox3, 78, 35, "0", false},
-    {&TForm1::Edit12, "Edit12", TParent::GroupBox3, 78, 59, "0", false},
-    {&TForm1::Edit14, "Edit14", TParent::GroupBox3, 78, 82, "0", false},
-    {&TForm1::Edit13, "Edit13", TParent::GroupBox3, 78, 106, "0", false},
-    {&TForm1::Edit15, "Edit15", TParent::GroupBox3, 78, 129, "0", false},
-    {&TForm1::Edit30, "Edit30", TParent::GroupBox3, 78, 153, "0", false},
-    {&TForm1::Edit39, "Edit39", TParent::GroupBox3, 138, 195, "", true},
-    {&TForm1::Edit32, "Edit32", TParent::GroupBox4, 498, 26, "", false},
-    {&TForm1::Edit33, "Edit33", TParent::GroupBox4, 498, 50, "", false},
-    {&TForm1::Edit35, "Edit35", TParent::GroupBox4, 498, 73, "", false},
-    {&TForm1::Edit34, "Edit34", TParent::GroupBox4, 498, 97, "", false},
-    {&TForm1::Edit37, "Edit37", TParent::GroupBox4, 498, 121, "", false},
-    {&TForm1::Edit38, "Edit38", TParent::GroupBox4, 498, 146, "", false},
-};
+    {&F::Gauge1, "Gauge1", GroupBox4, 72, 26, 411, 17, "", 0, "Jauge Terre", GaugeRole(Terre), nullptr, NoOption, clGreen},
+    {&F::Gauge2, "Gauge2", GroupBox4, 72, 52, 411, 17, "", 0, "Jauge Feu", GaugeRole(Feu), nullptr, NoOption, clRed},
+    {&F::Gauge3, "Gauge3", GroupBox4, 72, 74, 411, 17, "", 0, "Jauge Air", GaugeRole(Air), nullptr, NoOption, clBtnFace},
+    {&F::Gauge4, "Gauge4", GroupBox4, 74, 96, 411, 17, "", 0, "Jauge Eau", GaugeRole(Eau), nullptr, NoOption, clBlue},
+    {&F::Gauge5, "Gauge5", GroupBox4, 72, 120, 411, 17, "", 0, "Jauge Lumiere", GaugeRole(Lumiere), nullptr, NoOption, clYellow},
+    {&F::Gauge7, "Gauge7", GroupBox4, 72, 148, 411, 17, "", 0, "Jauge Necro", GaugeRole(Necro), nullptr, NoOption, clBlack},
 
-struct TGaugeRow {
-    TGauge* TForm1::*Control;
-    const char* Name;
-    int Left, Top;
-    QColor ForeColor; // invalid: the window's background (clBtnFace)
-};
-constexpr int GaugeWidth = 411;
-constexpr int GaugeHeight = 17;
+    {&F::Edit1, "Edit1", GroupBox1, 82, 63, 41, 21, "0", 1, "Force, pur", PureRole(Force)},
+    {&F::Edit6, "Edit6", GroupBox1, 140, 63, 41, 21, "", 6, "Force, booste", BoostedRole(Force)},
+    {&F::Edit2, "Edit2", GroupBox1, 82, 87, 41, 21, "0", 2, "End, pur", PureRole(End)},
+    {&F::Edit7, "Edit7", GroupBox1, 140, 87, 41, 21, "", 7, "End, booste", BoostedRole(End)},
+    {&F::Edit3, "Edit3", GroupBox1, 82, 110, 41, 21, "0", 3, "Dext, pur", PureRole(Dext)},
+    {&F::Edit8, "Edit8", GroupBox1, 140, 110, 41, 21, "", 8, "Dext, booste", BoostedRole(Dext)},
+    {&F::Edit4, "Edit4", GroupBox1, 82, 134, 41, 21, "0", 4, "Sag, pur", PureRole(Sag)},
+    {&F::Edit9, "Edit9", GroupBox1, 140, 134, 41, 21, "", 9, "Sag, booste", BoostedRole(Sag)},
+    {&F::Edit5, "Edit5", GroupBox1, 82, 157, 41, 21, "0", 5, "Int, pur", PureRole(Int)},
+    {&F::Edit10, "Edit10", GroupBox1, 140, 159, 41, 21, "", 10, "Int, booste", BoostedRole(Int)},
+    {&F::Edit11, "Edit11", GroupBox3, 78, 35, 41, 21, "0", 11, "Puissance de sort, Terre", SpellRole(Terre)},
+    {&F::Edit12, "Edit12", GroupBox3, 78, 59, 41, 21, "0", 12, "Puissance de sort, Feu", SpellRole(Feu)},
+    {&F::Edit14, "Edit14", GroupBox3, 78, 82, 41, 21, "0", 14, "Puissance de sort, Air", SpellRole(Air)},
+    {&F::Edit13, "Edit13", GroupBox3, 78, 106, 41, 21, "0", 13, "Puissance de sort, Eau", SpellRole(Eau)},
+    {&F::Edit15, "Edit15", GroupBox3, 78, 129, 41, 21, "0", 15, "Puissance de sort, Lumiere", SpellRole(Lumiere)},
+    {&F::Edit30, "Edit30", GroupBox3, 78, 153, 41, 21, "0", 16, "Puissance de sort, Necro", SpellRole(Necro)},
+    {&F::Edit39, "Edit39", GroupBox3, 138, 195, 41, 21, "", 17, "Rang de puissance magique brute", RankRole(), nullptr, ReadOnly},
+    {&F::Edit32, "Edit32", GroupBox4, 498, 26, 41, 21, "", 18, "Puissance elementaliste, Terre", PowerRole(Terre)},
+    {&F::Edit33, "Edit33", GroupBox4, 498, 50, 41, 21, "", 19, "Puissance elementaliste, Feu", PowerRole(Feu)},
+    {&F::Edit35, "Edit35", GroupBox4, 498, 73, 41, 21, "", 21, "Puissance elementaliste, Air", PowerRole(Air)},
+    {&F::Edit34, "Edit34", GroupBox4, 498, 97, 41, 21, "", 20, "Puissance elementaliste, Eau", PowerRole(Eau)},
+    {&F::Edit37, "Edit37", GroupBox4, 498, 121, 41, 21, "", 22, "Puissance elementaliste, Lumiere", PowerRole(Lumiere)},
+    {&F::Edit38, "Edit38", GroupBox4, 498, 146, 41, 21, "", 23, "Puissance elementaliste, Necro", PowerRole(Necro)},
 
-const TGaugeRow GaugeRows[] = {
-    {&TForm1::Gauge1, "Gauge1", 72, 26, QColor(0, 128, 0)},
-    {&TForm1::Gauge2, "Gauge2", 72, 52, QColor(255, 0, 0)},
-    {&TForm1::Gauge3, "Gauge3", 72, 74, QColor()},
-    {&TForm1::Gauge4, "Gauge4", 74, 96, QColor(0, 0, 255)},
-    {&TForm1::Gauge5, "Gauge5", 72, 120, QColor(255, 255, 0)},
-    {&TForm1::Gauge7, "Gauge7", 72, 148, QColor(0, 0, 0)},
+    {&F::Button1, "Button1", ClientArea, 482, 116, 75, 25, "Quitter", 24, nullptr, {}, &F::Button1Click},
+    {&F::Button2, "Button2", ClientArea, 480, 44, 75, 25, "Calculer", 25, nullptr, {}, &F::Button2Click},
+    {&F::Button3, "Button3", ClientArea, 482, 80, 75, 25, "A propos", 26, nullptr, {}, &F::Button3Click},
 };
+// clang-format on
 
-// What assistive technologies call each field and gauge: its group, row and column as
-// the window shows them. The labels beside them are placed by hand, not tied to them, so
-// Qt could not find these names itself.
-struct TAccessibleNameRow {
-    const char* Control; // object name
-    const char* Name;
-};
+// The widget a row created in `form`.
+QWidget* WidgetOf(const TForm1& form, const TControlRow& row)
+{
+    return std::visit([&form](auto member) -> QWidget* { return form.*member; }, row.Member);
+}
 
-const TAccessibleNameRow AccessibleNameRows[] = {
-    {"Edit1", "Force, pur"},
-    {"Edit6", "Force, booste"},
-    {"Edit2", "End, pur"},
-    {"Edit7", "End, booste"},
-    {"Edit3", "Dext, pur"},
-    {"Edit8", "Dext, booste"},
-    {"Edit4", "Sag, pur"},
-    {"Edit9", "Sag, booste"},
-    {"Edit5", "Int, pur"},
-    {"Edit10", "Int, booste"},
-    {"Edit11", "Puissance de sort, Terre"},
-    {"Edit12", "Puissance de sort, Feu"},
-    {"Edit14", "Puissance de sort, Air"},
-    {"Edit13", "Puissance de sort, Eau"},
-    {"Edit15", "Puissance de sort, Lumiere"},
-    {"Edit30", "Puissance de sort, Necro"},
-    {"Edit39", "Rang de puissance magique brute"},
-    {"Gauge1", "Jauge Terre"},
-    {"Edit32", "Puissance elementaliste, Terre"},
-    {"Gauge2", "Jauge Feu"},
-    {"Edit33", "Puissance elementaliste, Feu"},
-    {"Gauge3", "Jauge Air"},
-    {"Edit35", "Puissance elementaliste, Air"},
-    {"Gauge4", "Jauge Eau"},
-    {"Edit34", "Puissance elementaliste, Eau"},
-    {"Gauge5", "Jauge Lumiere"},
-    {"Edit37", "Puissance elementaliste, Lumiere"},
-    {"Gauge7", "Jauge Necro"},
-    {"Edit38", "Puissance elementaliste, Necro"},
-};
-
-// Tab order across the whole window. The Eau fields come before the Air fields, and
-// "Quitter" before "Calculer" and "A propos", as on the original window.
-TEdit* TForm1::*const EditTabOrder[] = {
-    &TForm1::Edit1,  &TForm1::Edit2,  &TForm1::Edit3,  &TForm1::Edit4,  &TForm1::Edit5,  &TForm1::Edit6,
-    &TForm1::Edit7,  &TForm1::Edit8,  &TForm1::Edit9,  &TForm1::Edit10, &TForm1::Edit11, &TForm1::Edit12,
-    &TForm1::Edit13, &TForm1::Edit14, &TForm1::Edit15, &TForm1::Edit30, &TForm1::Edit39, &TForm1::Edit32,
-    &TForm1::Edit33, &TForm1::Edit34, &TForm1::Edit35, &TForm1::Edit37, &TForm1::Edit38,
-};
-TButton* TForm1::*const ButtonTabOrder[] = {&TForm1::Button1, &TForm1::Button2, &TForm1::Button3};
+// The rows that Tab reaches, in tab order.
+std::vector<const TControlRow*> TabRows()
+{
+    std::vector<const TControlRow*> rows;
+    for (const TControlRow& row : ControlRows) {
+        if (row.TabPosition > 0)
+            rows.push_back(&row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const TControlRow* a, const TControlRow* b) { return a->TabPosition < b->TabPosition; });
+    return rows;
+}
 
 } // namespace
 
@@ -211,25 +169,7 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("Estimation de la puissance d'un perso :"));
     setFont(WindowFont());
     CreateControls();
-
-    // The named handlers run the rules; the model calls them inside its own boundary.
-    const std::array<void (TForm1::*)(), StatCount> pureHandlers = {
-        &TForm1::Edit1Change, &TForm1::Edit2Change, &TForm1::Edit3Change, &TForm1::Edit4Change, &TForm1::Edit5Change};
-    const std::array<void (TForm1::*)(), StatCount> boostedHandlers = {
-        &TForm1::Edit6Change, &TForm1::Edit7Change, &TForm1::Edit8Change, &TForm1::Edit9Change, &TForm1::Edit10Change};
-    const std::array<TEdit*, StatCount> pureEdits = {Edit1, Edit2, Edit3, Edit4, Edit5};
-    const std::array<TEdit*, StatCount> boostedEdits = {Edit6, Edit7, Edit8, Edit9, Edit10};
-    for (const TStat stat : AllStats) {
-        const size_t i = static_cast<size_t>(stat);
-        FStatFields.Pure(stat).SetOnChange([this, handler = pureHandlers[i]] { (this->*handler)(); });
-        FStatFields.Boosted(stat).SetOnChange([this, handler = boostedHandlers[i]] { (this->*handler)(); });
-        pureEdits[i]->Bind(FStatFields.Pure(stat));
-        boostedEdits[i]->Bind(FStatFields.Boosted(stat));
-    }
-
-    connect(Button1, &QPushButton::clicked, this, [this] { Application->Protect([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Application->Protect([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Application->Protect([this] { Button3Click(); }); });
+    BindStatFields();
 
     // The first focus runs FormActivate; watch for it until it has run.
     qApp->installEventFilter(this);
@@ -261,111 +201,157 @@ void TForm1::CreateControls()
     FCanvas->setMinimumSize(ExtentRight, ExtentBottom);
     FScrollArea->setWidget(FCanvas);
 
-    for (const TGroupRow& row : GroupRows) {
-        auto* group = new TGroupBox(QString::fromUtf8(row.Caption), FCanvas);
-        group->setObjectName(QString::fromLatin1(row.Name));
-        group->setGeometry(row.Left, row.Top, row.Width, row.Height);
-        this->*row.Control = group;
-    }
     const auto parentOf = [this](TParent parent) -> QWidget* {
         switch (parent) {
         case TParent::GroupBox1: return GroupBox1;
         case TParent::GroupBox3: return GroupBox3;
-        case TParent::GroupBox4: break;
+        case TParent::GroupBox4: return GroupBox4;
+        case TParent::ClientArea: break;
         }
-        return GroupBox4;
+        return FCanvas;
     };
-
-    for (const TLabelRow& row : LabelRows) {
-        auto* label = new QLabel(QString::fromUtf8(row.Caption), parentOf(row.Parent));
-        label->setObjectName(QString::fromLatin1(row.Name));
-        label->setTextFormat(Qt::PlainText);
-        label->setFocusPolicy(Qt::NoFocus);
-        label->setContentsMargins(0, 0, 0, 0);
-        label->setMargin(0);
-        const int width = label->fontMetrics().horizontalAdvance(label->text());
-        label->setGeometry(row.Left + row.Width - width, row.Top, width, 13);
-        this->*row.Control = label;
-    }
-    Label47 = new QLabel(QString::fromUtf8(Label47Caption), GroupBox3);
-    Label47->setObjectName(QStringLiteral("Label47"));
-    Label47->setTextFormat(Qt::PlainText);
-    Label47->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label47->setWordWrap(true);
-    Label47->setGeometry(Label47Left, Label47Top, Label47Width, Label47Height);
-
-    for (const TGaugeRow& row : GaugeRows) {
-        auto* gauge = new TGauge(GroupBox4);
-        gauge->setObjectName(QString::fromLatin1(row.Name));
-        gauge->setGeometry(row.Left, row.Top, GaugeWidth, GaugeHeight);
-        gauge->SetForeColor(row.ForeColor.isValid() ? row.ForeColor : palette().color(QPalette::Window));
-        this->*row.Control = gauge;
-    }
-
-    for (const TEditRow& row : EditRows) {
-        auto* edit = new TEdit(parentOf(row.Parent));
-        edit->setObjectName(QString::fromLatin1(row.Name));
-        edit->setGeometry(row.Left, row.Top, EditWidth, EditHeight);
-        edit->setText(QString::fromUtf8(row.Text));
-        edit->setReadOnly(row.ReadOnly);
-        this->*row.Control = edit;
-    }
-
-    for (const TButtonRow& row : ButtonRows) {
-        auto* button = new TButton(QString::fromUtf8(row.Caption), FCanvas);
-        button->setObjectName(QString::fromLatin1(row.Name));
-        button->setGeometry(row.Left, row.Top, row.Width, row.Height);
-        this->*row.Control = button;
+    // Groups come first in the table, so each parent exists before its children.
+    for (const TControlRow& row : ControlRows) {
+        QWidget* const parent = parentOf(row.Parent);
+        const QString text = QString::fromUtf8(row.Text);
+        const QRect place(row.Left, row.Top, row.Width, row.Height);
+        QWidget* created = nullptr;
+        std::visit(
+            [&](auto member) {
+                using TControl = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
+                TControl* control = nullptr;
+                if constexpr (std::is_same_v<TControl, TGroupBox> || std::is_same_v<TControl, TButton>) {
+                    control = new TControl(text, parent);
+                    control->setGeometry(place);
+                } else if constexpr (std::is_same_v<TControl, QLabel>) {
+                    control = new QLabel(text, parent);
+                    control->setTextFormat(Qt::PlainText);
+                    if (row.Options & Wrapped) {
+                        control->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                        control->setWordWrap(true);
+                        control->setGeometry(place);
+                    } else {
+                        control->setFocusPolicy(Qt::NoFocus);
+                        control->setContentsMargins(0, 0, 0, 0);
+                        control->setMargin(0);
+                        const int width = control->fontMetrics().horizontalAdvance(text);
+                        control->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
+                    }
+                } else if constexpr (std::is_same_v<TControl, TEdit>) {
+                    control = new TEdit(parent);
+                    control->setGeometry(place);
+                    control->setText(text);
+                    control->setReadOnly(row.Options & ReadOnly);
+                } else {
+                    control = new TGauge(parent);
+                    control->setGeometry(place);
+                    control->SetForeColor(QtColor(row.Color, this));
+                }
+                this->*member = control;
+                created = control;
+            },
+            row.Member);
+        created->setObjectName(QString::fromLatin1(row.Name));
+        if (row.AccessibleName)
+            created->setAccessibleName(QString::fromUtf8(row.AccessibleName));
+        if (auto* button = qobject_cast<TButton*>(created)) {
+            connect(button, &QPushButton::clicked, this,
+                    [this, handler = row.Click] { Application->Protect([this, handler] { (this->*handler)(); }); });
+        }
     }
 
     QWidget* previous = nullptr;
-    const auto chain = [&previous](QWidget* next) {
+    for (const TControlRow* row : TabRows()) {
+        QWidget* next = WidgetOf(*this, *row);
         if (previous)
             QWidget::setTabOrder(previous, next);
         previous = next;
-    };
-    for (TEdit* TForm1::*edit : EditTabOrder)
-        chain(this->*edit);
-    for (TButton* TForm1::*button : ButtonTabOrder)
-        chain(this->*button);
+    }
+}
 
-    for (const TAccessibleNameRow& row : AccessibleNameRows)
-        findChild<QWidget*>(QString::fromLatin1(row.Control))->setAccessibleName(QString::fromLatin1(row.Name));
+void TForm1::BindStatFields()
+{
+    // Each statistic field runs its rule on every change; the model calls it inside its
+    // own error boundary.
+    for (const TControlRow& row : ControlRows) {
+        const auto stat = static_cast<TStat>(row.Role.Index);
+        if (row.Role.Kind == TRoleKind::Pure) {
+            FStatFields.Pure(stat).SetOnChange([this, stat] { FStatFields.PureChanged(stat); });
+            static_cast<TEdit*>(WidgetOf(*this, row))->Bind(FStatFields.Pure(stat));
+        } else if (row.Role.Kind == TRoleKind::Boosted) {
+            FStatFields.Boosted(stat).SetOnChange([this, stat] { FStatFields.BoostedChanged(stat); });
+            static_cast<TEdit*>(WidgetOf(*this, row))->Bind(FStatFields.Boosted(stat));
+        }
+    }
+}
+
+QWidget* TForm1::Control(TRole role) const
+{
+    if (role.Kind == TRoleKind::None)
+        return nullptr;
+    for (const TControlRow& row : ControlRows) {
+        if (row.Role == role)
+            return WidgetOf(*this, row);
+    }
+    return nullptr;
+}
+
+TRole TForm1::RoleOf(const QWidget* control) const
+{
+    for (const TControlRow& row : ControlRows) {
+        if (WidgetOf(*this, row) == control)
+            return row.Role;
+    }
+    return {};
+}
+
+TEdit* TForm1::PureField(TStat stat) const
+{
+    return static_cast<TEdit*>(Control(PureRole(stat)));
+}
+
+TEdit* TForm1::BoostedField(TStat stat) const
+{
+    return static_cast<TEdit*>(Control(BoostedRole(stat)));
 }
 
 TEdit* TForm1::SpellField(TElement element) const
 {
-    const std::array<TEdit*, ElementCount> fields = {Edit11, Edit12, Edit14, Edit13, Edit15, Edit30};
-    return fields[Index(element)];
+    return static_cast<TEdit*>(Control(SpellRole(element)));
 }
 
 TEdit* TForm1::PowerField(TElement element) const
 {
-    const std::array<TEdit*, ElementCount> fields = {Edit32, Edit33, Edit35, Edit34, Edit37, Edit38};
-    return fields[Index(element)];
+    return static_cast<TEdit*>(Control(PowerRole(element)));
 }
 
 TGauge* TForm1::Gauge(TElement element) const
 {
-    const std::array<TGauge*, ElementCount> gauges = {Gauge1, Gauge2, Gauge3, Gauge4, Gauge5, Gauge7};
-    return gauges[Index(element)];
+    return static_cast<TGauge*>(Control(GaugeRole(element)));
+}
+
+std::vector<QWidget*> TForm1::TabChain() const
+{
+    std::vector<QWidget*> chain;
+    for (const TControlRow* row : TabRows())
+        chain.push_back(WidgetOf(*this, *row));
+    return chain;
+}
+
+std::vector<TEdit*> TForm1::Fields() const
+{
+    std::vector<TEdit*> fields;
+    for (QWidget* control : TabChain()) {
+        if (auto* field = qobject_cast<TEdit*>(control))
+            fields.push_back(field);
+    }
+    return fields;
 }
 
 void TForm1::FormActivate()
 {
     FStatFields.CopyPureToBoosted();
 }
-
-void TForm1::Edit1Change() { FStatFields.PureChanged(TStat::Force); }
-void TForm1::Edit2Change() { FStatFields.PureChanged(TStat::End); }
-void TForm1::Edit3Change() { FStatFields.PureChanged(TStat::Dext); }
-void TForm1::Edit4Change() { FStatFields.PureChanged(TStat::Sag); }
-void TForm1::Edit5Change() { FStatFields.PureChanged(TStat::Int); }
-void TForm1::Edit6Change() { FStatFields.BoostedChanged(TStat::Force); }
-void TForm1::Edit7Change() { FStatFields.BoostedChanged(TStat::End); }
-void TForm1::Edit8Change() { FStatFields.BoostedChanged(TStat::Dext); }
-void TForm1::Edit9Change() { FStatFields.BoostedChanged(TStat::Sag); }
-void TForm1::Edit10Change() { FStatFields.BoostedChanged(TStat::Int); }
 
 void TForm1::Button1Click()
 {
@@ -387,9 +373,7 @@ void TForm1::Button2Click()
     for (const TElement element : AllElements) {
         if (result.Failure != TFailure::None && result.FailedAt == element)
             RaiseFailure(result);
-        // The gauge takes the low 32 bits and clamps them to its range.
-        const auto percent = static_cast<uint64_t>(result.Percent[Index(element)]);
-        Gauge(element)->SetProgress(static_cast<int32_t>(static_cast<uint32_t>(percent)));
+        Gauge(element)->SetProgress(result.GaugePosition[Index(element)]);
     }
     for (const TElement element : AllElements)
         PowerField(element)->SetFieldText(IntToFieldText(result.ShownPower[Index(element)]));

@@ -32,13 +32,6 @@ const TPerElement<size_t> SpellReadingOrder = {0, 1, 5, 4, 2, 3};
 constexpr const char* InvalidOpBox = "Opération en virgule flottante incorrecte.";
 constexpr const char* ZeroDivideBox = "Division par zéro en virgule flottante.";
 
-// The gauge keeps the low 32 bits of the percentage, read as signed, within 0..100.
-int GaugeProgressFor(int64_t percent)
-{
-    const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(percent)));
-    return std::clamp<int32_t>(low, 0, 100);
-}
-
 } // namespace
 
 TFieldKind KindOf(const std::string& field)
@@ -173,7 +166,7 @@ TExpectation PredictCalculer(const TWindowState& before)
             expected.Boxes.push_back(result.Failure == TFailure::InvalidOp ? InvalidOpBox : ZeroDivideBox);
             return expected;
         }
-        expected.State.Gauges[element] = GaugeProgressFor(result.Percent[element]);
+        expected.State.Gauges[element] = result.GaugePosition[element];
     }
     for (size_t element = 0; element < ElementCount; ++element)
         texts[PowerFields[element]] = std::to_string(result.ShownPower[element]);

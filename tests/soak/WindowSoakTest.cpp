@@ -597,7 +597,7 @@ protected:
             failure += "the about window was not visible during its modal loop\n";
         else if (!modal)
             failure += "the about window was not the modal window\n";
-        if (FForm2->ModalResult() != 2)
+        if (FForm2->ModalResult() != TModalForm::ClosedResult)
             failure += "the about window ended with modal result " + std::to_string(FForm2->ModalResult()) + "\n";
         return failure;
     }

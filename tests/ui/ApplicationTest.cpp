@@ -14,9 +14,9 @@ TEST(ApplicationTest, TitleComesFromTheProgramFileName)
         const char* Title;
     };
     const Case cases[] = {
-        {"/usr/bin/CALCUL.EXE", "Calcul"},
-        {"/usr/bin/calcul.exe", "calcul"},
-        {"/opt/x/Mon.Calcul.exe", "Mon"},
+        {"/usr/bin/PUISSANCE.BIN", "Puissance"},
+        {"/usr/bin/puissance.bin", "puissance"},
+        {"/opt/x/Mon.Outil.bin", "Mon"},
         {"/usr/bin/Puissance", "Puissance"},
         {"/home/a.b/PUISSANCE", "Puissance"},
         {"Relative", "Relative"},

@@ -428,7 +428,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
     Click(FForm1->Button3);
     ASSERT_TRUE(checked);
     EXPECT_FALSE(FForm2->isVisible());
-    EXPECT_EQ(FForm2->ModalResult(), 2);
+    EXPECT_EQ(FForm2->ModalResult(), TModalForm::ClosedResult);
     EXPECT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
     EXPECT_EQ(QApplication::focusWidget(), FForm1->Button3);
     EXPECT_EQ(Text(FForm1->Edit9), QStringLiteral("77"));
