@@ -1,11 +1,16 @@
 #include "Application.h"
 #include "Unit2.h"
 
+#include <QIcon>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+#include "icons/MainIcon.xpm"
 
 TEST(ApplicationTest, TitleComesFromTheProgramFileName)
 {
@@ -49,6 +54,36 @@ TEST(ApplicationTest, X11IsPreferredUnlessThePlatformWasChosen)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Chosen) + " / " + c.Display);
         EXPECT_EQ(PlatformToOpen(QByteArray(c.Chosen), QByteArray(c.Display)), QByteArray(c.Platform));
+    }
+}
+
+TEST(ApplicationTest, WindowIconIsTheScalablePictureAtEverySize)
+{
+    // The scalable picture traces the 32 x 32 one square for square: at whole multiples
+    // it is that picture enlarged; at any size, a pixel amid opaque squares is opaque
+    // (no seams between the squares where their edges fall between pixels).
+    const QImage squares = QImage(MainIconXpm).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(squares.size(), QSize(32, 32));
+    const QIcon icon = QApplication::windowIcon();
+    for (const int size : {16, 24, 32, 48, 64, 96, 128}) {
+        SCOPED_TRACE(size);
+        const QImage picture = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        if (size % 32 == 0)
+            EXPECT_EQ(picture, squares.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const auto opaqueAround = [&squares](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!squares.rect().contains(x + dx, y + dy) || qAlpha(squares.pixel(x + dx, y + dy)) != 255)
+                        return false;
+            return true;
+        };
+        int seams = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (opaqueAround(x * 32 / size, y * 32 / size) && qAlpha(picture.pixel(x, y)) != 255)
+                    ++seams;
+        EXPECT_EQ(seams, 0);
     }
 }
 
