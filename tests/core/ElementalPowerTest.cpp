@@ -1,5 +1,6 @@
 #include "ElementalPower.h"
 #include "Errors.h"
+#include "WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(ElementalPowerTest, RankTruncatesEachQuotientOnItsOwn)
     };
     const Case cases[] = {
         {320, 159, 2},   {159, 159, 0},           {-161, -1, -1},         {-159, 0, 0},  {160, 160, 2},
-        {0, 0, 0},       {INT32_MAX, INT32_MAX, 26843544}, {INT32_MIN, INT32_MIN, -26843544}, {420, 180, 3},
+        {0, 0, 0},       {INT32_MAX, INT32_MAX, 26843544}, {INT32_MIN, INT32_MIN, -26843544},
         {1818, 1093, 17},
     };
     for (const Case& c : cases) {
@@ -56,13 +57,17 @@ struct TExample {
 const TExample Examples[] = {
     {"starting state", Input(0, 0, {0, 0, 0, 0, 0, 0}), 0, {0, 0, 0, 0, 0, 0}, 0.0, {}, {}, {0, 0, 0, 0, 0, 0},
      TFailure::InvalidOp, TElement::Terre},
-    {"ordinary", Input(420, 180, {12, 0, 25, 8, 0, 3}), 3, {408.6, 184.8, 447.6, 288, 415.2, 202.8}, 447.6,
-     {91, 41, 100, 64, 93, 45}, {91, 41, 100, 64, 93, 45}, {409, 185, 448, 288, 415, 203}, TFailure::None,
-     TElement::Terre},
+    {"worked example", Input(WorkedExample.BoostedSag, WorkedExample.BoostedInt, WorkedExample.SpellPower),
+     WorkedExample.Rank, TSix(WorkedExample.Power.begin(), WorkedExample.Power.end()), WorkedExample.Largest,
+     TSixInt(WorkedExample.Gauge.begin(), WorkedExample.Gauge.end()),
+     TSixInt(WorkedExample.Gauge.begin(), WorkedExample.Gauge.end()),
+     TSixInt(WorkedExample.ShownPower.begin(), WorkedExample.ShownPower.end()), TFailure::None, TElement::Terre},
     {"ties to even", Input(51, 101, {0, 0, 0, 0, 0, 0}), 0, {66.99, 100, 76.5, 88.5, 52, 100}, 100.0,
      {67, 100, 76, 88, 52, 100}, {67, 100, 76, 88, 52, 100}, {67, 100, 76, 88, 52, 100}, TFailure::None,
      TElement::Terre},
-    {"percentage tie 12.5", Input(41, 391, {0, 0, 0, 0, 0, 0}), 2, {}, 384.0, {}, {}, {}, TFailure::None,
+    // Lumiere's percentage is 12.5 and goes to 12; the Air and Eau powers 219.5 and 303.5 show as 220 and 304.
+    {"ties to even, percentage and shown", Input(41, 391, {0, 0, 0, 0, 0, 0}), 2, {156.09, 384, 219.5, 303.5, 48, 384},
+     384.0, {41, 100, 57, 79, 12, 100}, {41, 100, 57, 79, 12, 100}, {156, 384, 220, 304, 48, 384}, TFailure::None,
      TElement::Terre},
     {"extended intermediates", Input(1818, 1093, {0, 0, 0, 0, 0, 0}), 17,
      {1560.57, 1107.5, 1448.25, 1274.25, 1803.5, 1107.5}, 1803.5, {87, 61, 80, 71, 100, 61},
@@ -95,8 +100,9 @@ TEST(ElementalPowerTest, Examples)
             EXPECT_EQ(r.Rank, *c.Rank);
         }
         for (size_t i = 0; i < c.Power.size(); ++i) {
-            // The decimals stand for the nearest doubles: agree to far below one unit.
-            const double tolerance = std::max(std::abs(c.Power[i]), 1.0) * 1e-12;
+            // The decimals stand for the nearest doubles: agree to twelve significant
+            // digits, however small the power (3 × 2^-62 included).
+            const double tolerance = std::abs(c.Power[i]) * 1e-12;
             EXPECT_NEAR(r.Power[i], c.Power[i], tolerance) << "power " << i;
         }
         if (c.Largest) {
@@ -114,20 +120,6 @@ TEST(ElementalPowerTest, Examples)
         for (size_t i = 0; i < c.Shown.size(); ++i)
             EXPECT_EQ(r.ShownPower[i], c.Shown[i]) << "shown " << i;
     }
-}
-
-TEST(ElementalPowerTest, PercentageTieGoesToEven)
-{
-    const TPowerResult r = ComputePower(Input(41, 391, {0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(r.Power[Index(TElement::Lumiere)], 48.0);
-    EXPECT_EQ(r.Largest, 384.0);
-    EXPECT_EQ(r.Percent[Index(TElement::Lumiere)], 12); // 12.5
-}
-
-TEST(ElementalPowerTest, TinyLargestIsExactlyThreeTimesTwoToMinus62)
-{
-    const TPowerResult r = ComputePower(Input(17, 16, {-50, -100, -100, -100, -100, -100}));
-    EXPECT_EQ(r.Power[Index(TElement::Terre)], std::ldexp(3.0, -62));
 }
 
 // The same steps in double precision: a second method that must disagree where the

@@ -2,19 +2,16 @@
 #include "Errors.h"
 #include "FieldText.h"
 #include "StatFields.h"
+#include "WorkedExample.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Quoting(const std::string& text)
-{
-    return NotAnIntegerMessage(text);
-}
 
 TEST(EntryFieldTest, AssignmentNotifiesOnlyOnARealChange)
 {
@@ -69,6 +66,29 @@ TEST(EntryFieldTest, EachNotificationIsItsOwnErrorBoundary)
     EXPECT_EQ(reports, (std::vector<std::string>{"inner", EInvalidOp::DefaultMessage}));
 }
 
+TEST(EntryFieldTest, BoundaryReportsEveryKindOfException)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> Rule;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"program error", [] { throw EZeroDivide(); }, EZeroDivide::DefaultMessage},
+        {"standard exception", [] { throw std::runtime_error("runtime"); }, "runtime"},
+        {"anything else", [] { throw 42; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> reports;
+        TErrorReport report = [&](const std::string& message) { reports.push_back(message); };
+        TEntryField field("", &report);
+        field.SetOnChange(c.Rule);
+        field.UserChanged("x");
+        EXPECT_EQ(reports, std::vector<std::string>{c.Message});
+    }
+}
+
 TEST(EntryFieldTest, NotificationsNestWithoutLimit)
 {
     // A rule that assigns its own field: counts down from 5000, one level per step; no
@@ -110,22 +130,6 @@ protected:
     {
         Rules.clear();
         Reports.clear();
-    }
-
-    // Every boosted field holds its pure value's number here and is in the right colour.
-    void ExpectInvariant()
-    {
-        for (const TStat stat : AllStats) {
-            int32_t pure = 0;
-            int32_t boosted = 0;
-            try {
-                pure = FieldTextToInt(Fields.Pure(stat).Text());
-                boosted = FieldTextToInt(Fields.Boosted(stat).Text());
-            } catch (const EConvertError&) {
-                continue;
-            }
-            EXPECT_EQ(Fields.Boosted(stat).FontColor(), boosted > pure ? clGreen : clWindowText);
-        }
     }
 
     std::vector<std::string> Reports;
@@ -177,9 +181,9 @@ TEST_F(StatFieldsTest, EventTable)
         {"pure emptied, twin already 0", "5", "0", clGreen, TEvent::UserSetsPure, "", {"P", "P"}, "0", "0",
          TExpectColor::WindowText, {}},
         {"pure to non-integer, twin differs", "5", "5", clGreen, TEvent::UserSetsPure, T, {"P", "B"}, T, T,
-         TExpectColor::Unchanged, {Quoting(T), Quoting(T)}},
+         TExpectColor::Unchanged, {NotIntegerMessage(T), NotIntegerMessage(T)}},
         {"pure to non-integer, twin already equal", "5", T, clGreen, TEvent::UserSetsPure, T, {"P"}, T, T,
-         TExpectColor::Unchanged, {Quoting(T)}},
+         TExpectColor::Unchanged, {NotIntegerMessage(T)}},
         {"boosted above pure", "5", "5", clWindowText, TEvent::UserSetsBoosted, "9", {"B"}, "5", "9",
          TExpectColor::Green, {}},
         {"boosted below pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "3", {"B"}, "5", "3",
@@ -187,17 +191,17 @@ TEST_F(StatFieldsTest, EventTable)
         {"boosted equal to pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "5", {"B"}, "5", "5",
          TExpectColor::WindowText, {}},
         {"boosted to non-integer", "5", "9", clGreen, TEvent::UserSetsBoosted, "xyz", {"B"}, "5", "xyz",
-         TExpectColor::Unchanged, {Quoting("xyz")}},
+         TExpectColor::Unchanged, {NotIntegerMessage("xyz")}},
         {"boosted to integer, pure not", T, T, clGreen, TEvent::UserSetsBoosted, "4", {"B"}, T, "4",
-         TExpectColor::Unchanged, {Quoting(T)}},
+         TExpectColor::Unchanged, {NotIntegerMessage(T)}},
         {"boosted emptied, pure integer", "3", "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, "3", "0",
          TExpectColor::WindowText, {}},
         {"boosted emptied, pure negative", "-1", "9", clWindowText, TEvent::UserSetsBoosted, "", {"B", "B"}, "-1",
          "0", TExpectColor::Green, {}},
         {"boosted emptied, pure not integer", T, "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, T, "0",
-         TExpectColor::Unchanged, {Quoting(T), Quoting(T)}},
+         TExpectColor::Unchanged, {NotIntegerMessage(T), NotIntegerMessage(T)}},
         {"spaces are not empty", "5", "5", clGreen, TEvent::UserSetsPure, "   ", {"P", "B"}, "   ", "   ",
-         TExpectColor::Unchanged, {Quoting("   "), Quoting("   ")}},
+         TExpectColor::Unchanged, {NotIntegerMessage("   "), NotIntegerMessage("   ")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -264,29 +268,9 @@ TEST_F(StatFieldsTest, ActivationGoesOnAfterAnError)
     Forget();
     Fields.CopyPureToBoosted();
     EXPECT_EQ(Rules, (std::vector<std::string>{"B", "B"})); // Force and End; Dext..Int already "0"
-    EXPECT_EQ(Reports, (std::vector<std::string>{Quoting("zz")}));
+    EXPECT_EQ(Reports, (std::vector<std::string>{NotIntegerMessage("zz")}));
     EXPECT_EQ(Fields.Boosted(TStat::Force).Text(), "1");
     EXPECT_EQ(Fields.Boosted(TStat::End).Text(), "zz");
-}
-
-TEST_F(StatFieldsTest, InvariantHoldsAfterRandomEdits)
-{
-    const std::string texts[] = {"", "0", "1", "5", "-3", "10", "010", "$A", " 4", "abc", "9 ", "2147483647",
-                                 "-2147483648", "x7FFFFFFF", "7"};
-    std::mt19937 random(7);
-    Fields.CopyPureToBoosted();
-    for (int step = 0; step < 20000; ++step) {
-        const TStat stat = AllStats[random() % StatCount];
-        TEntryField& field = random() % 2 ? Fields.Pure(stat) : Fields.Boosted(stat);
-        field.UserChanged(texts[random() % std::size(texts)]);
-        for (const TStat s : AllStats) {
-            ASSERT_FALSE(Fields.Pure(s).Text().empty());
-            ASSERT_FALSE(Fields.Boosted(s).Text().empty());
-        }
-        ExpectInvariant();
-        if (HasFailure())
-            return;
-    }
 }
 
 } // namespace

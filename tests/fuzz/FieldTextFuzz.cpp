@@ -4,6 +4,7 @@
 // reused. Both must agree on the value, or on the error and its message.
 #include "Errors.h"
 #include "FieldText.h"
+#include "WorkedExample.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -100,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EConvertError& error) {
         if (expected)
             std::abort();
-        const std::string message = "'" + text + "' n'est pas une valeur entière correcte";
-        if (error.GetMessage() != message)
+        if (error.GetMessage() != NotIntegerMessage(text))
             std::abort();
     }
     return 0;

@@ -1,5 +1,6 @@
 // One application object for the soak run, as in the program.
 #include "Application.h"
+#include "OffscreenPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // The soak drives the window on the offscreen platform, also when ctest lists it.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatformByDefault();
     PreviousHandler = qInstallMessageHandler(QuietOffscreenNotes);
     TApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,33 +1,40 @@
 #include "WindowOracle.h"
 
 #include "Errors.h"
+#include "Edit.h"
 #include "FieldText.h"
+#include "Unit1.h"
+#include "WorkedExample.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-const std::array<const char*, FieldCount> FieldNames = {
-    "Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",
-    "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit30",
-    "Edit39", "Edit32", "Edit33", "Edit34", "Edit35", "Edit37", "Edit38",
-};
+std::vector<std::string> FieldNames;
+std::array<std::pair<std::string, std::string>, StatCount> StatPairs;
+TPerElement<std::string> SpellFields;
+TPerElement<std::string> PowerFields;
+std::string RankField;
 
-const std::array<std::pair<const char*, const char*>, 5> StatPairs = {{
-    {"Edit1", "Edit6"},
-    {"Edit2", "Edit7"},
-    {"Edit3", "Edit8"},
-    {"Edit4", "Edit9"},
-    {"Edit5", "Edit10"},
-}};
+void LearnFieldNames(const TForm1& form)
+{
+    FieldNames.clear();
+    for (const TEdit* field : form.Fields()) {
+        const std::string name = field->objectName().toStdString();
+        FieldNames.push_back(name);
+        const TRole role = form.RoleOf(field);
+        switch (role.Kind) {
+        case TRoleKind::Pure: StatPairs[role.Index].first = name; break;
+        case TRoleKind::Boosted: StatPairs[role.Index].second = name; break;
+        case TRoleKind::Spell: SpellFields[role.Index] = name; break;
+        case TRoleKind::Power: PowerFields[role.Index] = name; break;
+        case TRoleKind::Rank: RankField = name; break;
+        case TRoleKind::Gauge:
+        case TRoleKind::None: break;
+        }
+    }
+}
 
 namespace {
-
-// Window order: Terre, Feu, Air, Eau, Lumiere, Necro.
-const TPerElement<const char*> SpellFields = {"Edit11", "Edit12", "Edit14", "Edit13", "Edit15", "Edit30"};
-const TPerElement<const char*> PowerFields = {"Edit32", "Edit33", "Edit35", "Edit34", "Edit37", "Edit38"};
-// "Calculer" reads the spells as Terre, Feu, Necro, Lumiere, Air, Eau: the first
-// field without an integer in this order is the one its box quotes.
-const TPerElement<size_t> SpellReadingOrder = {0, 1, 5, 4, 2, 3};
 
 constexpr const char* InvalidOpBox = "Opération en virgule flottante incorrecte.";
 constexpr const char* ZeroDivideBox = "Division par zéro en virgule flottante.";
@@ -42,7 +49,7 @@ TFieldKind KindOf(const std::string& field)
         if (field == boosted)
             return TFieldKind::Boosted;
     }
-    if (field == "Edit39")
+    if (field == RankField)
         return TFieldKind::Rank;
     if (std::find(SpellFields.begin(), SpellFields.end(), field) != SpellFields.end())
         return TFieldKind::Spell;
@@ -59,11 +66,6 @@ bool IsIntegerText(const std::string& text)
     } catch (const EConvertError&) {
         return false;
     }
-}
-
-std::string NotIntegerBoxText(const std::string& text)
-{
-    return "'" + text + "' n'est pas une valeur entière correcte.";
 }
 
 TExpectation PredictUserChange(const TWindowState& before, const std::string& field, const std::string& text)
@@ -136,8 +138,8 @@ TExpectation PredictCalculer(const TWindowState& before)
     auto& texts = expected.State.Texts;
 
     // The boosted Sag and Int first; an error there writes nothing.
-    const std::string& sag = texts.at("Edit9");
-    const std::string& intelligence = texts.at("Edit10");
+    const std::string& sag = texts.at(StatPairs[static_cast<size_t>(TStat::Sag)].second);
+    const std::string& intelligence = texts.at(StatPairs[static_cast<size_t>(TStat::Int)].second);
     for (const std::string* text : {&sag, &intelligence}) {
         if (!IsIntegerText(*text)) {
             expected.Boxes.push_back(NotIntegerBoxText(*text));
@@ -147,16 +149,17 @@ TExpectation PredictCalculer(const TWindowState& before)
     TPowerInput input;
     input.BoostedSag = FieldTextToInt(sag);
     input.BoostedInt = FieldTextToInt(intelligence);
-    texts["Edit39"] = std::to_string(ComputeRank(input.BoostedSag, input.BoostedInt));
+    texts[RankField] = std::to_string(ComputeRank(input.BoostedSag, input.BoostedInt));
 
-    // Then the spells; the rank stays written whatever happens next.
-    for (const size_t element : SpellReadingOrder) {
-        const std::string& text = texts.at(SpellFields[element]);
+    // Then the spells, in the order "Calculer" reads them: the first field without an
+    // integer in this order is the one its box quotes; the rank stays written.
+    for (const TElement element : ReadingOrder) {
+        const std::string& text = texts.at(SpellFields[Index(element)]);
         if (!IsIntegerText(text)) {
             expected.Boxes.push_back(NotIntegerBoxText(text));
             return expected;
         }
-        input.SpellPower[element] = FieldTextToInt(text);
+        input.SpellPower[Index(element)] = FieldTextToInt(text);
     }
 
     // The gauges in window order up to a failing element, then the power fields.

@@ -6,6 +6,7 @@
 // soak test checks.
 
 #include "ElementalPower.h"
+#include "StatFields.h"
 
 #include <array>
 #include <cstddef>
@@ -16,11 +17,16 @@
 
 enum class TFieldKind : uint8_t { Pure, Boosted, Spell, Rank, Power };
 
-inline constexpr size_t FieldCount = 23;
-// Every entry field of the main window, by object name, in tab order.
-extern const std::array<const char*, FieldCount> FieldNames;
-// (pure, boosted) per statistic, Force to Int.
-extern const std::array<std::pair<const char*, const char*>, 5> StatPairs;
+class TForm1;
+
+// The main window's entry fields by object name, as the window's own rows describe them;
+// LearnFieldNames fills these from the window before the run.
+extern std::vector<std::string> FieldNames;                                   // tab order
+extern std::array<std::pair<std::string, std::string>, StatCount> StatPairs; // (pure, boosted), Force to Int
+extern TPerElement<std::string> SpellFields;                                  // window order
+extern TPerElement<std::string> PowerFields;
+extern std::string RankField;
+void LearnFieldNames(const TForm1& form);
 
 struct TWindowState {
     std::map<std::string, std::string> Texts; // every entry field's text, by name
@@ -36,7 +42,6 @@ struct TExpectation {
 TFieldKind KindOf(const std::string& field);
 
 bool IsIntegerText(const std::string& text);
-std::string NotIntegerBoxText(const std::string& text);
 
 // The user's edit turned `field`'s text into `text`, which differs from what it held.
 TExpectation PredictUserChange(const TWindowState& before, const std::string& field, const std::string& text);

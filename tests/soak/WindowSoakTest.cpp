@@ -35,6 +35,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -106,13 +107,20 @@ std::string Listed(const std::vector<std::string>& texts)
 std::string Described(const TWindowState& state)
 {
     std::string text;
-    for (const char* name : FieldNames)
-        text += std::string(name) + "=" + Quoted(state.Texts.at(name)) + " ";
+    for (const std::string& name : FieldNames)
+        text += name + "=" + Quoted(state.Texts.at(name)) + " ";
     text += "gauges";
     for (const int progress : state.Gauges)
         text += " " + std::to_string(progress);
     return text;
 }
+
+// A step whose window differs from the prediction: thrown by the step, caught once by
+// the run, which reports it with the steps that led there.
+class TStepFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Aborts the run with the action number and seed when no step finishes for a long
 // time: a window stuck in a modal loop would otherwise show only as ctest's timeout.
@@ -176,8 +184,9 @@ protected:
         TWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* name : FieldNames) {
-            auto* edit = FForm1->findChild<TEdit*>(QString::fromLatin1(name));
+        LearnFieldNames(*FForm1);
+        for (const std::string& name : FieldNames) {
+            auto* edit = FForm1->findChild<TEdit*>(QString::fromStdString(name));
             ASSERT_NE(edit, nullptr) << name;
             FEdits.push_back(edit);
             FNames.emplace_back(name);
@@ -277,7 +286,8 @@ protected:
             FRecent.pop_front();
     }
 
-    std::string Step(const std::string& what, const TExpectation& expected, const std::function<void()>& act)
+    // Acts, then checks the whole window; a difference ends the run (TStepFailure).
+    void Step(const std::string& what, const TExpectation& expected, const std::function<void()>& act)
     {
         Log("  " + what);
         FBoxes->Clear();
@@ -287,17 +297,15 @@ protected:
         FWatchdog->Beat(FAction);
         ++FSteps;
         FBoxCount += FBoxes->Boxes().size();
-        std::string failure = Check(expected);
-        if (!failure.empty())
-            failure = "step: " + what + "\n" + failure + "state before: " + Described(FBefore) + "\n";
-        return failure;
+        if (const std::string failure = Check(expected); !failure.empty())
+            throw TStepFailure("step: " + what + "\n" + failure + "state before: " + Described(FBefore) + "\n");
     }
 
     // A step that must change nothing in the window and open no box.
-    std::string QuietStep(const std::string& what, const std::function<void()>& act)
+    void QuietStep(const std::string& what, const std::function<void()>& act)
     {
         FBefore = Snapshot();
-        return Step(what, TExpectation{FBefore, {}}, act);
+        Step(what, TExpectation{FBefore, {}}, act);
     }
 
     std::string Check(const TExpectation& expected) const
@@ -323,7 +331,7 @@ protected:
             out << "boxes: expected " << Listed(expected.Boxes) << ", seen " << Listed(seen) << '\n';
 
         const TWindowState actual = Snapshot();
-        for (const char* name : FieldNames) {
+        for (const std::string& name : FieldNames) {
             if (actual.Texts.at(name) != expected.State.Texts.at(name))
                 out << name << ": expected " << Quoted(expected.State.Texts.at(name)) << ", shows "
                     << Quoted(actual.Texts.at(name)) << '\n';
@@ -371,7 +379,7 @@ protected:
 
     // Works out what the line edit will hold after the key from its text, caret and
     // selection, then predicts the window from that one user change.
-    std::string PressKey(TEdit* edit, const std::string& name, TKey key, char character = 0,
+    void PressKey(TEdit* edit, const std::string& name, TKey key, char character = 0,
                          const QString& clipboard = {})
     {
         FBefore = Snapshot();
@@ -415,7 +423,7 @@ protected:
                                  + Quoted(typed.toStdString());
         const TExpectation expected = typed == before ? TExpectation{FBefore, {}}
                                                       : PredictUserChange(FBefore, name, typed.toStdString());
-        return Step(what, expected, [&] {
+        Step(what, expected, [&] {
             switch (key) {
             case TKey::Character: QTest::keyClick(edit, character); break;
             case TKey::Paste: QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
@@ -426,32 +434,28 @@ protected:
     }
 
     // Brings the focus to the field as a user might, then places the caret or selects.
-    std::string EnterField(TEdit* edit, const std::string& name, bool selectAll)
+    void EnterField(TEdit* edit, const std::string& name, bool selectAll)
     {
-        std::string failure;
         const int how = Pick(0, 9);
         if (how < 4) {
-            failure = QuietStep(name + " focused", [&] { edit->setFocus(Qt::MouseFocusReason); });
+            QuietStep(name + " focused", [&] { edit->setFocus(Qt::MouseFocusReason); });
         } else if (how < 8) {
             const QPoint at(Pick(2, edit->width() - 3), edit->height() / 2);
-            failure = QuietStep(name + " clicked at x " + std::to_string(at.x()),
-                                [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, at); });
+            QuietStep(name + " clicked at x " + std::to_string(at.x()),
+                      [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, at); });
         } else {
-            failure = QuietStep(name + " entered as by Tab", [&] { edit->setFocus(Qt::TabFocusReason); });
+            QuietStep(name + " entered as by Tab", [&] { edit->setFocus(Qt::TabFocusReason); });
         }
-        if (!failure.empty())
-            return failure;
 
-        if (selectAll || edit->text().size() > LongText)
-            return QuietStep(name + " Ctrl+A", [&] { QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); });
         const int move = Pick(0, 9);
-        if (move < 3)
-            return QuietStep(name + " End", [&] { QTest::keyClick(edit, Qt::Key_End); });
-        if (move < 5)
-            return QuietStep(name + " Home", [&] { QTest::keyClick(edit, Qt::Key_Home); });
-        if (move < 6)
-            return QuietStep(name + " Left", [&] { QTest::keyClick(edit, Qt::Key_Left); });
-        return {};
+        if (selectAll || edit->text().size() > LongText)
+            QuietStep(name + " Ctrl+A", [&] { QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); });
+        else if (move < 3)
+            QuietStep(name + " End", [&] { QTest::keyClick(edit, Qt::Key_End); });
+        else if (move < 5)
+            QuietStep(name + " Home", [&] { QTest::keyClick(edit, Qt::Key_Home); });
+        else if (move < 6)
+            QuietStep(name + " Left", [&] { QTest::keyClick(edit, Qt::Key_Left); });
     }
 
     // --- Actions.
@@ -462,7 +466,7 @@ protected:
         return {FEdits[i], FNames[i]};
     }
 
-    std::string TypeText()
+    void TypeText()
     {
         const auto [edit, name] = RandomField();
         const std::string text = RandomTypedText(KindOf(name));
@@ -472,28 +476,23 @@ protected:
         return TypeInto(edit, name, text, Chance(70));
     }
 
-    std::string TypeInto(TEdit* edit, const std::string& name, const std::string& text, bool selectAll)
+    void TypeInto(TEdit* edit, const std::string& name, const std::string& text, bool selectAll)
     {
-        if (std::string failure = EnterField(edit, name, selectAll); !failure.empty())
-            return failure;
+        EnterField(edit, name, selectAll);
         for (const char character : text) {
             // Now and then a slip of the finger, corrected or not.
             if (Chance(4)) {
-                if (std::string failure = PressKey(edit, name, TKey::Backspace); !failure.empty())
-                    return failure;
+                PressKey(edit, name, TKey::Backspace);
             } else if (Chance(2)) {
-                if (std::string failure = PressKey(edit, name, TKey::Delete); !failure.empty())
-                    return failure;
+                PressKey(edit, name, TKey::Delete);
             }
-            if (std::string failure = PressKey(edit, name, TKey::Character, character); !failure.empty())
-                return failure;
+            PressKey(edit, name, TKey::Character, character);
         }
-        return {};
     }
 
     // What a user does after an error box: retype a statistic or spell field that
     // holds no integer. Without it "Calculer" would almost never get through.
-    std::string CorrectField()
+    void CorrectField()
     {
         std::vector<size_t> wrong;
         for (size_t i = 0; i < FEdits.size(); ++i) {
@@ -513,21 +512,20 @@ protected:
         return TypeInto(FEdits[i], FNames[i], text, true);
     }
 
-    std::string EmptyField(TEdit* edit, const std::string& name)
+    void EmptyField(TEdit* edit, const std::string& name)
     {
-        if (std::string failure = EnterField(edit, name, true); !failure.empty())
-            return failure;
+        EnterField(edit, name, true);
         return PressKey(edit, name, Chance(75) ? TKey::Delete : TKey::Backspace);
     }
 
-    std::string EmptyRandomField()
+    void EmptyRandomField()
     {
         const auto [edit, name] = RandomField();
         Log("action " + std::to_string(FAction) + ": empty " + name);
         return EmptyField(edit, name);
     }
 
-    std::string PasteText()
+    void PasteText()
     {
         const auto [edit, name] = RandomField();
         QString text = QString::fromStdString(RandomPastedText(KindOf(name)));
@@ -552,12 +550,11 @@ protected:
         Log("action " + std::to_string(FAction) + ": paste " + Quoted(text.toStdString()) + " into " + name
             + (source.empty() ? "" : ", copied from " + source));
         QApplication::clipboard()->setText(text);
-        if (std::string failure = EnterField(edit, name, Chance(70)); !failure.empty())
-            return failure;
+        EnterField(edit, name, Chance(70));
         return PressKey(edit, name, TKey::Paste, 0, text);
     }
 
-    std::string Calculate()
+    void Calculate()
     {
         Log("action " + std::to_string(FAction) + ": Calculer");
         FBefore = Snapshot();
@@ -571,7 +568,7 @@ protected:
         return Step("click Calculer", expected, [this] { QTest::mouseClick(FForm1->Button2, Qt::LeftButton); });
     }
 
-    std::string About()
+    void About()
     {
         const bool byOk = Chance(50);
         Log("action " + std::to_string(FAction) + ": A propos, closed by " + (byOk ? "Ok" : "its close box"));
@@ -589,8 +586,8 @@ protected:
             else
                 FForm2->close();
         });
-        std::string failure =
-            QuietStep("click A propos", [this] { QTest::mouseClick(FForm1->Button3, Qt::LeftButton); });
+        QuietStep("click A propos", [this] { QTest::mouseClick(FForm1->Button3, Qt::LeftButton); });
+        std::string failure;
         if (!reached)
             failure += "the about window's modal loop never ran\n";
         else if (!shown)
@@ -599,10 +596,11 @@ protected:
             failure += "the about window was not the modal window\n";
         if (FForm2->ModalResult() != TModalForm::ClosedResult)
             failure += "the about window ended with modal result " + std::to_string(FForm2->ModalResult()) + "\n";
-        return failure;
+        if (!failure.empty())
+            throw TStepFailure("step: click A propos\n" + failure);
     }
 
-    std::string PressTab(bool backwards)
+    void PressTab(bool backwards)
     {
         QWidget* target = QApplication::focusWidget();
         if (!target)
@@ -617,7 +615,7 @@ protected:
         });
     }
 
-    std::string RunAction()
+    void RunAction()
     {
         // Weights: type, empty, paste, Calculer, A propos, Tab, Shift+Tab, correct.
         static const std::vector<double> weights = {30, 7, 13, 14, 4, 12, 12, 8};
@@ -677,12 +675,13 @@ TEST_F(WindowSoakTest, RandomUserActionsKeepTheWindowRight)
     QElapsedTimer clock;
     clock.start();
     for (FAction = 1; FAction <= actions; ++FAction) {
-        const std::string failure = RunAction();
-        if (!failure.empty()) {
+        try {
+            RunAction();
+        } catch (const TStepFailure& failure) {
             FWatchdog.reset();
             FAIL() << "action " << FAction << " of " << actions << ", SOAK_SEED=" << seed
                    << " (SOAK_ACTIONS=" << FAction << " replays the run up to it)\n"
-                   << failure << "recent steps, oldest first:\n"
+                   << failure.what() << "recent steps, oldest first:\n"
                    << Recent();
         }
         if (FAction == WarmUpActions) {

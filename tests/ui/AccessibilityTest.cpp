@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -69,136 +70,108 @@ protected:
         return matches[0];
     }
 
-    // Fills the boosted Sag and Int and the spell powers, then presses "Calculer".
-    void Calculate(const char* sag, const char* intelligence, const std::vector<const char*>& spells) const
+    // The worked example entered and calculated.
+    void CalculateWorkedExample() const
     {
-        FForm1->Edit9->SetFieldText(sag);
-        FForm1->Edit10->SetFieldText(intelligence);
-        for (const TElement element : AllElements)
-            FForm1->SpellField(element)->SetFieldText(spells[Index(element)]);
+        EnterWorkedExample();
         FForm1->Button2Click();
     }
 };
 
-TEST_F(AccessibilityTest, EveryFieldIsNamedByItsGroupRowAndColumn)
+TEST_F(AccessibilityTest, EveryFieldAndGaugeHasItsOwnName)
 {
-    struct Case {
-        TEdit* TForm1::*Field;
-        const char* Name;
-        bool ReadOnly;
-    };
-    const Case cases[] = {
-        {&TForm1::Edit1, "Force, pur", false},
-        {&TForm1::Edit6, "Force, booste", false},
-        {&TForm1::Edit2, "End, pur", false},
-        {&TForm1::Edit7, "End, booste", false},
-        {&TForm1::Edit3, "Dext, pur", false},
-        {&TForm1::Edit8, "Dext, booste", false},
-        {&TForm1::Edit4, "Sag, pur", false},
-        {&TForm1::Edit9, "Sag, booste", false},
-        {&TForm1::Edit5, "Int, pur", false},
-        {&TForm1::Edit10, "Int, booste", false},
-        {&TForm1::Edit11, "Puissance de sort, Terre", false},
-        {&TForm1::Edit12, "Puissance de sort, Feu", false},
-        {&TForm1::Edit14, "Puissance de sort, Air", false},
-        {&TForm1::Edit13, "Puissance de sort, Eau", false},
-        {&TForm1::Edit15, "Puissance de sort, Lumiere", false},
-        {&TForm1::Edit30, "Puissance de sort, Necro", false},
-        {&TForm1::Edit39, "Rang de puissance magique brute", true},
-        {&TForm1::Edit32, "Puissance elementaliste, Terre", false},
-        {&TForm1::Edit33, "Puissance elementaliste, Feu", false},
-        {&TForm1::Edit35, "Puissance elementaliste, Air", false},
-        {&TForm1::Edit34, "Puissance elementaliste, Eau", false},
-        {&TForm1::Edit37, "Puissance elementaliste, Lumiere", false},
-        {&TForm1::Edit38, "Puissance elementaliste, Necro", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QAccessibleInterface* node = Named(c.Name, FForm1.get()->*c.Field);
+    const std::vector<TEdit*> fields = FForm1->Fields();
+    std::vector<QWidget*> controls(fields.begin(), fields.end());
+    for (const TElement element : AllElements)
+        controls.push_back(FForm1->Gauge(element));
+    std::set<QString> names;
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QString name = control->accessibleName();
+        EXPECT_FALSE(name.isEmpty());
+        names.insert(name);
+        QAccessibleInterface* node = Named(name.toUtf8().constData(), control);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->role(), QAccessible::EditableText);
-        EXPECT_EQ(node->state().readOnly, c.ReadOnly);
-        EXPECT_EQ(node->state().focusable, true);
-        EXPECT_EQ(node->text(QAccessible::Value), (FForm1.get()->*c.Field)->text());
-    }
-
-    // Every field of the window is in the table above: none is left unnamed.
-    int fields = 0;
-    for (QAccessibleInterface* node : Walk(QAccessible::queryAccessibleInterface(FForm1.get()))) {
-        if (node->role() == QAccessible::EditableText) {
-            ++fields;
-            EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << node->object()->objectName().toStdString();
+        if (auto* field = qobject_cast<TEdit*>(control)) {
+            EXPECT_EQ(node->role(), QAccessible::EditableText);
+            EXPECT_EQ(node->state().readOnly, FForm1->RoleOf(field).Kind == TRoleKind::Rank);
+            EXPECT_TRUE(node->state().focusable);
+            EXPECT_EQ(node->text(QAccessible::Value), field->text());
         }
     }
-    EXPECT_EQ(fields, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(names.size(), controls.size()) << "no two share a name";
+
+    // No other field in the window is left unnamed.
+    int editable = 0;
+    for (QAccessibleInterface* node : Walk(QAccessible::queryAccessibleInterface(FForm1.get()))) {
+        if (node->role() == QAccessible::EditableText)
+            ++editable;
+    }
+    EXPECT_EQ(editable, static_cast<int>(fields.size()));
+
+    // The name says the group, row and column as the window shows them.
+    struct Case {
+        QWidget* Control;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {FForm1->PureField(TStat::Force), "Force, pur"},
+        {FForm1->BoostedField(TStat::Int), "Int, booste"},
+        {FForm1->SpellField(TElement::Air), "Puissance de sort, Air"},
+        {FForm1->Control(RankRole()), "Rang de puissance magique brute"},
+        {FForm1->PowerField(TElement::Eau), "Puissance elementaliste, Eau"},
+        {FForm1->Gauge(TElement::Necro), "Jauge Necro"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Control->accessibleName(), QString::fromUtf8(c.Name));
 }
 
 TEST_F(AccessibilityTest, FieldValuesFollowTheCalculation)
 {
-    Calculate("420", "180", {"12", "0", "25", "8", "0", "3"});
-    struct Case {
-        const char* Name;
-        const char* Value;
+    CalculateWorkedExample();
+    const auto valueOf = [this](QWidget* control) {
+        QAccessibleInterface* node = Named(control->accessibleName().toUtf8().constData(), control);
+        return node ? node->text(QAccessible::Value) : QStringLiteral("(none)");
     };
-    const Case cases[] = {
-        {"Sag, booste", "420"},
-        {"Int, booste", "180"},
-        {"Puissance de sort, Air", "25"},
-        {"Rang de puissance magique brute", "3"},
-        {"Puissance elementaliste, Terre", "409"},
-        {"Puissance elementaliste, Feu", "185"},
-        {"Puissance elementaliste, Air", "448"},
-        {"Puissance elementaliste, Eau", "288"},
-        {"Puissance elementaliste, Lumiere", "415"},
-        {"Puissance elementaliste, Necro", "203"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::vector<QAccessibleInterface*> matches = FindByName(FForm1.get(), QString::fromUtf8(c.Name));
-        ASSERT_EQ(matches.size(), 1u);
-        EXPECT_EQ(matches[0]->text(QAccessible::Value), QString::fromUtf8(c.Value));
-    }
+    EXPECT_EQ(valueOf(FForm1->BoostedField(TStat::Sag)), QString::number(WorkedExample.BoostedSag));
+    EXPECT_EQ(valueOf(FForm1->SpellField(TElement::Air)),
+              QString::number(WorkedExample.SpellPower[Index(TElement::Air)]));
+    EXPECT_EQ(valueOf(FForm1->Control(RankRole())), QString::number(WorkedExample.Rank));
+    for (const TElement element : AllElements)
+        EXPECT_EQ(valueOf(FForm1->PowerField(element)), QString::number(WorkedExample.ShownPower[Index(element)]));
 }
 
 TEST_F(AccessibilityTest, GaugesAreProgressBarsWithTheirElementAndValue)
 {
-    struct Case {
-        TElement Element;
-        const char* Name;
-        int Value;
-    };
-    const Case cases[] = {
-        {TElement::Terre, "Jauge Terre", 91}, {TElement::Feu, "Jauge Feu", 41},
-        {TElement::Air, "Jauge Air", 100},    {TElement::Eau, "Jauge Eau", 64},
-        {TElement::Lumiere, "Jauge Lumiere", 93}, {TElement::Necro, "Jauge Necro", 45},
-    };
-
     // Before any calculation every gauge reads 0.
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QAccessibleInterface* node = Named(c.Name, FForm1->Gauge(c.Element));
+    for (const TElement element : AllElements) {
+        TGauge* gauge = FForm1->Gauge(element);
+        SCOPED_TRACE(gauge->accessibleName().toStdString());
+        QAccessibleInterface* node = Named(gauge->accessibleName().toUtf8().constData(), gauge);
         ASSERT_NE(node, nullptr);
         ASSERT_NE(node->valueInterface(), nullptr);
         EXPECT_EQ(node->valueInterface()->currentValue().toInt(), 0);
         EXPECT_EQ(node->text(QAccessible::Value), QStringLiteral("0%"));
     }
 
-    Calculate("420", "180", {"12", "0", "25", "8", "0", "3"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QAccessibleInterface* node = Named(c.Name, FForm1->Gauge(c.Element));
+    CalculateWorkedExample();
+    for (const TElement element : AllElements) {
+        TGauge* gauge = FForm1->Gauge(element);
+        const int expected = WorkedExample.Gauge[Index(element)];
+        SCOPED_TRACE(gauge->accessibleName().toStdString());
+        QAccessibleInterface* node = Named(gauge->accessibleName().toUtf8().constData(), gauge);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->role(), QAccessible::ProgressBar);
         EXPECT_FALSE(node->state().focusable);
         QAccessibleValueInterface* value = node->valueInterface();
         ASSERT_NE(value, nullptr);
-        EXPECT_EQ(value->currentValue().toInt(), c.Value);
+        EXPECT_EQ(value->currentValue().toInt(), expected);
         EXPECT_EQ(value->minimumValue().toInt(), 0);
         EXPECT_EQ(value->maximumValue().toInt(), 100);
-        EXPECT_EQ(node->text(QAccessible::Value), QString::number(c.Value) + QLatin1Char('%'));
+        EXPECT_EQ(node->text(QAccessible::Value), QString::number(expected) + QLatin1Char('%'));
         // The gauge takes no input, from the keyboard or from an assistive technology.
         value->setCurrentValue(7);
-        EXPECT_EQ(FForm1->Gauge(c.Element)->Progress(), c.Value);
+        EXPECT_EQ(gauge->Progress(), expected);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Unit2.h"
+#include "WorkedExample.h"
 
 #include <QIcon>
 #include <QImage>
@@ -126,7 +127,7 @@ TEST(ApplicationTest, VeryLongTextKeepsBothEnds)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("'zzz")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("zzz' fin.")));
     EXPECT_TRUE(shown.contains(QStringLiteral("zzz […] zzz")));
-    const QString shortText = QStringLiteral("'abc' n'est pas une valeur entière correcte.");
+    const QString shortText = QString::fromStdString(NotIntegerBoxText("abc"));
     EXPECT_EQ(ErrorBoxDisplayText(shortText), shortText);
     // A long word gets a break opportunity every 64 characters; surrogate pairs stay whole.
     const QString word = QString(130, QLatin1Char('7'));

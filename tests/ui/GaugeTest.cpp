@@ -2,6 +2,7 @@
 // when it asks to be repainted, and the exact pixels of the picture it draws.
 
 #include "Gauges.h"
+#include "OffscreenPlatform.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,8 +27,7 @@ class TQtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        UseOffscreenPlatformByDefault();
         FApplication = std::make_unique<QApplication>(FArgc, FArgv);
     }
     void TearDown() override { FApplication.reset(); }
@@ -68,6 +68,17 @@ std::unique_ptr<TGauge> MakeGauge(int progress, const QColor& fore = QColor(0, 1
 }
 
 QImage Grabbed(TGauge& gauge) { return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A small full gauge whose text is far taller and wider than the gauge itself.
+void OverflowTheText(TGauge& gauge)
+{
+    gauge.resize(24, 9);
+    QFont font = gauge.font();
+    font.setPixelSize(30);
+    font.setBold(true);
+    gauge.setFont(font);
+    gauge.SetProgress(100);
+}
 
 // `text` in black on white as an aliased rendering draws it, centred in a gauge-sized
 // picture of `ratio` device pixels per pixel: apart from the gauge's code, with the
@@ -312,25 +323,22 @@ TEST_F(GaugeRepaintTest, NewColourRepaints)
 
 // ---------------------------------------------------------------------------------
 
-enum class TSource { Compose, Grab };
-
-void PrintTo(TSource source, std::ostream* os) { *os << (source == TSource::Compose ? "Compose" : "Grab"); }
-
-class GaugePixelTest : public ::testing::TestWithParam<TSource> {
+// The composed picture; GaugePicture.GrabShowsExactlyTheComposedPicture shows that the
+// screen gets exactly this.
+class GaugePixelTest : public ::testing::Test {
 protected:
-    QImage Picture(TGauge& gauge) const
+    static QImage Picture(TGauge& gauge)
     {
-        QImage image = GetParam() == TSource::Compose ? gauge.Compose() : Grabbed(gauge);
+        QImage image = gauge.Compose();
         EXPECT_EQ(image.size(), QSize(GaugeWidth, GaugeHeight));
         return image;
     }
 };
 
-TEST_P(GaugePixelTest, EmptyGaugeIsWhiteWithBlackTextInTheMiddle)
+TEST_F(GaugePixelTest, EmptyGaugeIsWhiteWithBlackTextInTheMiddle)
 {
-    for (const int progress : {0, -20}) {
-        SCOPED_TRACE(progress);
-        auto gauge = MakeGauge(progress);
+    {
+        auto gauge = MakeGauge(0);
         const QImage image = Picture(*gauge);
         ExpectBlackFrame(image);
         EXPECT_GT(CountInColumns(image, 1, InnerWidth, White, Black), 0);
@@ -349,7 +357,7 @@ TEST_P(GaugePixelTest, EmptyGaugeIsWhiteWithBlackTextInTheMiddle)
     }
 }
 
-TEST_P(GaugePixelTest, PartlyFilledGaugeStopsAtTheExactColumn)
+TEST_F(GaugePixelTest, PartlyFilledGaugeStopsAtTheExactColumn)
 {
     auto gauge = MakeGauge(57);
     const QImage image = Picture(*gauge);
@@ -367,11 +375,10 @@ TEST_P(GaugePixelTest, PartlyFilledGaugeStopsAtTheExactColumn)
     }
 }
 
-TEST_P(GaugePixelTest, FullGaugeIsFilledToTheFrame)
+TEST_F(GaugePixelTest, FullGaugeIsFilledToTheFrame)
 {
-    for (const int progress : {100, 150}) {
-        SCOPED_TRACE(progress);
-        auto gauge = MakeGauge(progress);
+    {
+        auto gauge = MakeGauge(100);
         const QImage image = Picture(*gauge);
         ExpectBlackFrame(image);
         const QRgb fore = Rgb(QColor(0, 128, 0));
@@ -383,7 +390,7 @@ TEST_P(GaugePixelTest, FullGaugeIsFilledToTheFrame)
     }
 }
 
-TEST_P(GaugePixelTest, OutOfRangeValuesDrawAsTheirBound)
+TEST_F(GaugePixelTest, OutOfRangeValuesDrawAsTheirBound)
 {
     auto below = MakeGauge(-20);
     auto zero = MakeGauge(0);
@@ -399,7 +406,7 @@ struct TComplementCase {
     QRgb Expected;
 };
 
-TEST_P(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
+TEST_F(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
 {
     const TComplementCase cases[] = {
         {"green", QColor(0, 128, 0), qRgb(255, 127, 255)},
@@ -417,7 +424,7 @@ TEST_P(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
     }
 }
 
-TEST_P(GaugePixelTest, TextCoversTheSamePixelsWhateverTheColours)
+TEST_F(GaugePixelTest, TextCoversTheSamePixelsWhateverTheColours)
 {
     auto plain = MakeGauge(57);
     auto coloured = MakeGauge(57, Qt::red);
@@ -430,7 +437,7 @@ TEST_P(GaugePixelTest, TextCoversTheSamePixelsWhateverTheColours)
     EXPECT_EQ(plainText, colouredText);
 }
 
-TEST_P(GaugePixelTest, TextCoversExactlyTheAliasedGlyphPixels)
+TEST_F(GaugePixelTest, TextCoversExactlyTheAliasedGlyphPixels)
 {
     // Antialiased edges would widen the inverted area by a fringe of faint pixels; the
     // inverted pixels must be exactly those an aliased rendering of the text sets.
@@ -442,26 +449,16 @@ TEST_P(GaugePixelTest, TextCoversExactlyTheAliasedGlyphPixels)
     EXPECT_EQ(actual, expected);
 }
 
-TEST_P(GaugePixelTest, TextIsClippedToTheInside)
+TEST_F(GaugePixelTest, TextIsClippedToTheInside)
 {
     // A text far taller and wider than the gauge must still leave the frame alone.
     TGauge gauge;
-    gauge.resize(24, 9);
-    QFont font = gauge.font();
-    font.setPixelSize(30);
-    font.setBold(true);
-    gauge.setFont(font);
-    gauge.SetProgress(100);
-    const QImage image = GetParam() == TSource::Compose ? gauge.Compose() : Grabbed(gauge);
+    OverflowTheText(gauge);
+    const QImage image = gauge.Compose();
     ASSERT_EQ(image.size(), QSize(24, 9));
     ExpectBlackFrame(image);
     EXPECT_GT(CountInColumns(image, 1, 22, Black, White), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sources, GaugePixelTest, ::testing::Values(TSource::Compose, TSource::Grab),
-                         [](const ::testing::TestParamInfo<TSource>& info) {
-                             return info.param == TSource::Compose ? "Compose" : "Grab";
-                         });
 
 TEST(GaugePicture, GrabShowsExactlyTheComposedPicture)
 {
@@ -471,6 +468,9 @@ TEST(GaugePicture, GrabShowsExactlyTheComposedPicture)
         gauge->SetBackColor(QColor(200, 210, 220));
         EXPECT_EQ(Grabbed(*gauge), gauge->Compose());
     }
+    TGauge overflowing;
+    OverflowTheText(overflowing);
+    EXPECT_EQ(Grabbed(overflowing), overflowing.Compose());
 }
 
 TEST(GaugePicture, TinyGaugesDoNotBreak)

@@ -22,11 +22,6 @@ namespace {
 
 using HostileInputTest = TWindowFixture;
 
-QString Quoted(const QString& text)
-{
-    return QStringLiteral("'") + text + QStringLiteral("' n'est pas une valeur entière correcte.");
-}
-
 TEST_F(HostileInputTest, MillionCharacterPasteIsKeptWhole)
 {
     const QString huge(1'000'000, QLatin1Char('7'));
@@ -50,13 +45,13 @@ TEST_F(HostileInputTest, MillionCharacterPasteIsKeptWhole)
         for (const QString& name : c.Changed)
             expected[name] = huge;
         Paste(FForm1.get()->*c.Field, huge);
-        EXPECT_EQ(Snapshot() == expected, true);
+        EXPECT_EQ(Snapshot(), expected);
         ASSERT_EQ(static_cast<int>(boxes.Boxes().size()), c.Boxes);
         for (const TSeenBox& box : boxes.Boxes()) {
             QString shown = box.Text;
             shown.remove(QChar(0x200B));
             EXPECT_TRUE(shown.startsWith(QStringLiteral("'7777")));
-            EXPECT_TRUE(shown.endsWith(QStringLiteral("7' n'est pas une valeur entière correcte.")));
+            EXPECT_TRUE(shown.endsWith(NotInteger(QStringLiteral("7")).mid(1)));
             EXPECT_LT(box.Text.size(), 10000) << "the box shows the ends of the text, not all of it";
             EXPECT_LE(box.Size.width(), 1024) << "the box fits on the screen";
         }
@@ -90,9 +85,9 @@ TEST_F(HostileInputTest, StrangeTextsAreQuotedLiterally)
         std::map<QString, QString> expected = Snapshot();
         expected[QStringLiteral("Edit7")] = text;
         Paste(FForm1->Edit7, text); // boosted End: one rule, one box
-        EXPECT_EQ(Snapshot() == expected, true);
+        EXPECT_EQ(Snapshot(), expected);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].Text, Quoted(text));
+        EXPECT_EQ(boxes.Boxes()[0].Text, NotInteger(text));
         EXPECT_EQ(boxes.Boxes()[0].Format, Qt::PlainText);
         Paste(FForm1->Edit7, QStringLiteral("0"));
     }

@@ -5,6 +5,7 @@
 #include "Edit.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WorkedExample.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,6 +60,22 @@ protected:
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     static QString Text(TEdit* edit) { return edit->text(); }
+
+    // The error box's text for a field text that holds no integer.
+    static QString NotInteger(const QString& text)
+    {
+        return QString::fromStdString(NotIntegerBoxText(text.toStdString()));
+    }
+
+    // Pastes the worked example's boosted Sag and Int (straight into the boosted fields)
+    // and its spell powers.
+    void EnterWorkedExample() const
+    {
+        Paste(FForm1->BoostedField(TStat::Sag), QString::number(WorkedExample.BoostedSag));
+        Paste(FForm1->BoostedField(TStat::Int), QString::number(WorkedExample.BoostedInt));
+        for (const TElement element : AllElements)
+            Paste(FForm1->SpellField(element), QString::number(WorkedExample.SpellPower[Index(element)]));
+    }
 
     // Every field's text, by name.
     std::map<QString, QString> Snapshot() const

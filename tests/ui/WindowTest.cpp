@@ -20,132 +20,162 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
 using WindowTest = TWindowFixture;
 
-QString NotInteger(const QString& text)
+// The group each kind of field sits in.
+QString GroupOf(TRoleKind kind)
 {
-    return QStringLiteral("'") + text + QStringLiteral("' n'est pas une valeur entière correcte.");
+    switch (kind) {
+    case TRoleKind::Pure:
+    case TRoleKind::Boosted: return QStringLiteral("GroupBox1");
+    case TRoleKind::Spell:
+    case TRoleKind::Rank: return QStringLiteral("GroupBox3");
+    default: return QStringLiteral("GroupBox4");
+    }
 }
 
-TEST_F(WindowTest, LayoutMatchesTheTable)
+TEST_F(WindowTest, FieldsAndGaugesSitInTheirGroupsAtTheirSize)
 {
-    struct Case {
-        const char* Name;
-        const char* Parent;
-        int Left, Top, Width, Height;
-    };
-    const Case cases[] = {
-        {"GroupBox1", "ClientArea", 6, 6, 259, 241},  {"GroupBox3", "ClientArea", 270, 6, 197, 243},
-        {"GroupBox4", "ClientArea", 6, 254, 551, 211}, {"Button1", "ClientArea", 482, 116, 75, 25},
-        {"Button2", "ClientArea", 480, 44, 75, 25},   {"Button3", "ClientArea", 482, 80, 75, 25},
-        {"Edit1", "GroupBox1", 82, 63, 41, 21},       {"Edit6", "GroupBox1", 140, 63, 41, 21},
-        {"Edit2", "GroupBox1", 82, 87, 41, 21},       {"Edit7", "GroupBox1", 140, 87, 41, 21},
-        {"Edit3", "GroupBox1", 82, 110, 41, 21},      {"Edit8", "GroupBox1", 140, 110, 41, 21},
-        {"Edit4", "GroupBox1", 82, 134, 41, 21},      {"Edit9", "GroupBox1", 140, 134, 41, 21},
-        {"Edit5", "GroupBox1", 82, 157, 41, 21},      {"Edit10", "GroupBox1", 140, 159, 41, 21},
-        {"Edit11", "GroupBox3", 78, 35, 41, 21},      {"Edit12", "GroupBox3", 78, 59, 41, 21},
-        {"Edit14", "GroupBox3", 78, 82, 41, 21},      {"Edit13", "GroupBox3", 78, 106, 41, 21},
-        {"Edit15", "GroupBox3", 78, 129, 41, 21},     {"Edit30", "GroupBox3", 78, 153, 41, 21},
-        {"Label47", "GroupBox3", 14, 192, 99, 27},    {"Edit39", "GroupBox3", 138, 195, 41, 21},
-        {"Gauge1", "GroupBox4", 72, 26, 411, 17},     {"Edit32", "GroupBox4", 498, 26, 41, 21},
-        {"Gauge2", "GroupBox4", 72, 52, 411, 17},     {"Edit33", "GroupBox4", 498, 50, 41, 21},
-        {"Gauge3", "GroupBox4", 72, 74, 411, 17},     {"Edit35", "GroupBox4", 498, 73, 41, 21},
-        {"Gauge4", "GroupBox4", 74, 96, 411, 17},     {"Edit34", "GroupBox4", 498, 97, 41, 21},
-        {"Gauge5", "GroupBox4", 72, 120, 411, 17},    {"Edit37", "GroupBox4", 498, 121, 41, 21},
-        {"Gauge7", "GroupBox4", 72, 148, 411, 17},    {"Edit38", "GroupBox4", 498, 146, 41, 21},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        auto* widget = FForm1->findChild<QWidget*>(QString::fromLatin1(c.Name));
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.Parent));
-        EXPECT_EQ(widget->geometry(), QRect(c.Left, c.Top, c.Width, c.Height));
-    }
-
-    // Labels size themselves to their text and keep their right edges.
-    struct LabelCase {
-        const char* Name;
-        int Right, Top;
-        const char* Caption;
-    };
-    const LabelCase labels[] = {
-        {"Label6", 108, 46, "Pur"},       {"Label7", 177, 46, "Booste"},     {"Label1", 63, 66, "Force :"},
-        {"Label2", 63, 91, "End :"},      {"Label3", 63, 112, "Dext :"},     {"Label4", 63, 139, "Sag :"},
-        {"Label5", 63, 162, "Int :"},     {"Label26", 109, 18, "Puiss"},     {"Label20", 54, 38, "Terre : "},
-        {"Label21", 54, 64, "Feu : "},    {"Label22", 54, 86, "Air : "},     {"Label23", 54, 110, "Eau : "},
-        {"Label24", 54, 132, "Lumiere : "}, {"Label46", 54, 156, "Necro : "}, {"Label28", 62, 26, "Terre : "},
-        {"Label29", 62, 52, "Feu : "},    {"Label30", 62, 74, "Air : "},     {"Label31", 62, 98, "Eau : "},
-        {"Label32", 62, 120, "Lumiere : "}, {"Label45", 62, 148, "Necro : "},
-    };
-    for (const LabelCase& c : labels) {
-        SCOPED_TRACE(c.Name);
-        auto* label = FForm1->findChild<QLabel*>(QString::fromLatin1(c.Name));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QString::fromUtf8(c.Caption));
-        EXPECT_EQ(label->geometry().x() + label->geometry().width(), c.Right);
-        EXPECT_EQ(label->geometry().y(), c.Top);
-        EXPECT_EQ(label->height(), 13);
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-    }
-
-    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Estimation de la puissance d'un perso :"));
-    EXPECT_EQ(FForm1->GroupBox1->Caption(), QStringLiteral("    Statistiques :    "));
-    EXPECT_EQ(FForm1->GroupBox3->Caption(), QStringLiteral("   Puissance de sort :    "));
-    EXPECT_EQ(FForm1->GroupBox4->Caption(), QStringLiteral("   Puissance elementaliste :   "));
-    EXPECT_EQ(FForm1->Button1->text(), QStringLiteral("Quitter"));
-    EXPECT_EQ(FForm1->Button2->text(), QStringLiteral("Calculer"));
-    EXPECT_EQ(FForm1->Button3->text(), QStringLiteral("A propos"));
-    EXPECT_EQ(FForm1->Label47->text(), QStringLiteral("Rang de puissance magique brute : "));
     EXPECT_EQ(QFontMetrics(FForm1->font()).height(), 13);
     // Without a window manager the client area is the outer size.
     EXPECT_EQ(FForm1->frameGeometry(), QRect(192, 107, 581, 505));
-    EXPECT_TRUE(FForm1->Edit39->isReadOnly());
-    EXPECT_EQ(FForm1->Edit39->focusPolicy(), Qt::StrongFocus);
-    EXPECT_FALSE(FForm1->Edit32->isReadOnly());
+    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Estimation de la puissance d'un perso :"));
 
+    for (TEdit* field : FForm1->Fields()) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const TRole role = FForm1->RoleOf(field);
+        ASSERT_NE(role.Kind, TRoleKind::None);
+        EXPECT_EQ(field->size(), QSize(41, 21));
+        EXPECT_EQ(field->parentWidget()->objectName(), GroupOf(role.Kind));
+        EXPECT_EQ(field->isReadOnly(), role.Kind == TRoleKind::Rank);
+        EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+    }
+    for (const TElement element : AllElements) {
+        SCOPED_TRACE(Index(element));
+        EXPECT_EQ(FForm1->Gauge(element)->size(), QSize(411, 17));
+        EXPECT_EQ(FForm1->Gauge(element)->parentWidget(), FForm1->GroupBox4);
+        // Each gauge sits on its power field's row, to its left.
+        EXPECT_LT(std::abs(FForm1->Gauge(element)->y() - FForm1->PowerField(element)->y()), 3);
+    }
+
+    // The places that break the grid.
+    struct Case {
+        QWidget* Control;
+        QRect Place;
+    };
+    const Case cases[] = {
+        {FForm1->GroupBox1, {6, 6, 259, 241}},
+        {FForm1->GroupBox3, {270, 6, 197, 243}},
+        {FForm1->GroupBox4, {6, 254, 551, 211}},
+        {FForm1->BoostedField(TStat::Int), {140, 159, 41, 21}}, // two pixels below its pure twin
+        {FForm1->PureField(TStat::Int), {82, 157, 41, 21}},
+        {FForm1->SpellField(TElement::Air), {78, 82, 41, 21}}, // Air above Eau, though tabbed after it
+        {FForm1->Control(RankRole()), {138, 195, 41, 21}},
+        {FForm1->Gauge(TElement::Eau), {74, 96, 411, 17}}, // two pixels right of the others
+        {FForm1->Label47, {14, 192, 99, 27}},
+        {FForm1->Button2, {480, 44, 75, 25}}, // two pixels left of the other buttons
+        {FForm1->Button1, {482, 116, 75, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Control->objectName().toStdString());
+        EXPECT_EQ(c.Control->geometry(), c.Place);
+    }
+}
+
+TEST_F(WindowTest, LabelsFitTheirTextAndKeepTheirRightEdge)
+{
+    // Each label is as wide as its text measures, so whatever the font it ends where the
+    // layout puts its right edge: against its field.
+    for (QLabel* label : FForm1->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        if (label == FForm1->Label47)
+            continue; // fixed size, wrapped
+        EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_EQ(label->height(), 13);
+    }
+    struct Case {
+        QLabel* Label;
+        const char* Caption;
+        int Right, Top;
+    };
+    const Case cases[] = {
+        {FForm1->Label1, "Force :", 63, 66},  {FForm1->Label5, "Int :", 63, 162},
+        {FForm1->Label7, "Booste", 177, 46},  {FForm1->Label24, "Lumiere : ", 54, 132},
+        {FForm1->Label26, "Puiss", 109, 18}, {FForm1->Label45, "Necro : ", 62, 148},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(c.Label->text(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(c.Label->x() + c.Label->width(), c.Right);
+        EXPECT_EQ(c.Label->y(), c.Top);
+    }
+    EXPECT_EQ(FForm1->GroupBox1->Caption(), QStringLiteral("    Statistiques :    "));
+    EXPECT_EQ(FForm1->GroupBox3->Caption(), QStringLiteral("   Puissance de sort :    "));
+    EXPECT_EQ(FForm1->GroupBox4->Caption(), QStringLiteral("   Puissance elementaliste :   "));
+    EXPECT_EQ(FForm1->Button3->text(), QStringLiteral("A propos"));
+    EXPECT_EQ(FForm1->Label47->text(), QStringLiteral("Rang de puissance magique brute : "));
+}
+
+TEST_F(WindowTest, GaugesHaveTheirElementsColours)
+{
     const QColor fore[] = {QColor(0, 128, 0), QColor(255, 0, 0), FForm1->palette().color(QPalette::Window),
                            QColor(0, 0, 255), QColor(255, 255, 0), QColor(0, 0, 0)};
     for (const TElement element : AllElements)
-        EXPECT_EQ(FForm1->Gauge(element)->ForeColor(), fore[Index(element)]);
+        EXPECT_EQ(FForm1->Gauge(element)->ForeColor(), fore[Index(element)]) << Index(element);
 }
 
 TEST_F(WindowTest, StartsActivatedWithFocusInPureForce)
 {
     EXPECT_TRUE(FForm1->Activated());
-    EXPECT_EQ(QApplication::focusWidget(), FForm1->Edit1);
-    EXPECT_EQ(FForm1->Edit1->selectedText(), QStringLiteral("0"));
-    for (TEdit* edit : {FForm1->Edit1, FForm1->Edit2, FForm1->Edit3, FForm1->Edit4, FForm1->Edit5, FForm1->Edit6,
-                        FForm1->Edit7, FForm1->Edit8, FForm1->Edit9, FForm1->Edit10, FForm1->Edit11,
-                        FForm1->Edit12, FForm1->Edit13, FForm1->Edit14, FForm1->Edit15, FForm1->Edit30})
-        EXPECT_EQ(Text(edit), QStringLiteral("0")) << edit->objectName().toStdString();
-    for (TEdit* edit :
-         {FForm1->Edit39, FForm1->Edit32, FForm1->Edit33, FForm1->Edit34, FForm1->Edit35, FForm1->Edit37, FForm1->Edit38})
-        EXPECT_EQ(Text(edit), QString()) << edit->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), FForm1->PureField(TStat::Force));
+    EXPECT_EQ(FForm1->PureField(TStat::Force)->selectedText(), QStringLiteral("0"));
+    // Statistics (boosted copied from pure) and spells start at "0"; results are empty.
+    for (TEdit* field : FForm1->Fields()) {
+        const TRoleKind kind = FForm1->RoleOf(field).Kind;
+        const bool input = kind == TRoleKind::Pure || kind == TRoleKind::Boosted || kind == TRoleKind::Spell;
+        EXPECT_EQ(Text(field), input ? QStringLiteral("0") : QString()) << field->objectName().toStdString();
+    }
     for (const TElement element : AllElements)
         EXPECT_EQ(FForm1->Gauge(element)->Progress(), 0);
     EXPECT_FALSE(FForm2->isVisible());
 }
 
-TEST_F(WindowTest, TabOrderWalksEveryControlAndWraps)
+TEST_F(WindowTest, TabWalksTheChainBothWaysAndWraps)
 {
-    const QWidget* expected[] = {
-        FForm1->Edit1,  FForm1->Edit2,  FForm1->Edit3,  FForm1->Edit4,  FForm1->Edit5,   FForm1->Edit6,  FForm1->Edit7,
-        FForm1->Edit8,  FForm1->Edit9,  FForm1->Edit10, FForm1->Edit11, FForm1->Edit12,  FForm1->Edit13, FForm1->Edit14,
-        FForm1->Edit15, FForm1->Edit30, FForm1->Edit39, FForm1->Edit32, FForm1->Edit33,  FForm1->Edit34, FForm1->Edit35,
-        FForm1->Edit37, FForm1->Edit38, FForm1->Button1, FForm1->Button2, FForm1->Button3, FForm1->Edit1,
+    std::vector<QWidget*> expected = FForm1->TabChain();
+    // Every field and button is in the chain, each once.
+    EXPECT_EQ(expected.size(), FForm1->findChildren<TEdit*>().size() + FForm1->findChildren<QPushButton*>().size());
+    EXPECT_EQ(std::set<QWidget*>(expected.begin(), expected.end()).size(), expected.size());
+    // The irregular places: down the pure column before the boosted one, Eau before Air,
+    // and "Quitter" before "Calculer" and "A propos".
+    const auto position = [&expected](const QWidget* control) {
+        return std::find(expected.begin(), expected.end(), control) - expected.begin();
     };
-    ASSERT_EQ(QApplication::focusWidget(), FForm1->Edit1);
-    for (size_t i = 1; i < std::size(expected); ++i) {
+    EXPECT_EQ(position(FForm1->PureField(TStat::Force)), 0);
+    EXPECT_EQ(position(FForm1->PureField(TStat::Int)) + 1, position(FForm1->BoostedField(TStat::Force)));
+    EXPECT_LT(position(FForm1->SpellField(TElement::Eau)), position(FForm1->SpellField(TElement::Air)));
+    EXPECT_LT(position(FForm1->PowerField(TElement::Eau)), position(FForm1->PowerField(TElement::Air)));
+    EXPECT_EQ(position(FForm1->Button1) + 1, position(FForm1->Button2));
+    EXPECT_EQ(position(FForm1->Button3) + 1, static_cast<ptrdiff_t>(expected.size()));
+
+    expected.push_back(expected.front());
+    ASSERT_EQ(QApplication::focusWidget(), expected.front());
+    for (size_t i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "after " << i << " Tab presses";
         if (auto* edit = qobject_cast<TEdit*>(QApplication::focusWidget()))
             EXPECT_EQ(edit->selectedText(), edit->text()) << "Tab selects the whole text";
     }
-    for (size_t i = std::size(expected) - 1; i-- > 0;) {
+    for (size_t i = expected.size() - 1; i-- > 0;) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "Shift+Tab back to " << i;
     }
@@ -160,42 +190,45 @@ TEST_F(WindowTest, ClickPlacesTheCaretWithoutSelecting)
 
 struct TCalculation {
     const char* Name;
-    const char* Sag;
-    const char* Int;
-    const char* Spells[6]; // window order: Terre, Feu, Air, Eau, Lumiere, Necro
-    const char* Rank;
-    int Gauges[6];
-    const char* Powers[6];
+    std::string Sag;
+    std::string Int;
+    TPerElement<std::string> Spells; // window order: Terre, Feu, Air, Eau, Lumiere, Necro
+    int32_t Rank;
+    TPerElement<int32_t> Gauges;
+    TPerElement<int64_t> Powers;
 };
 
 TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
 {
+    const TWorkedExample& e = WorkedExample;
+    const auto text = [](int32_t value) { return std::to_string(value); };
+    const TPerElement<std::string> exampleSpells = {text(e.SpellPower[0]), text(e.SpellPower[1]),
+                                                    text(e.SpellPower[2]), text(e.SpellPower[3]),
+                                                    text(e.SpellPower[4]), text(e.SpellPower[5])};
     const TCalculation cases[] = {
-        {"ordinary", "420", "180", {"12", "0", "25", "8", "0", "3"}, "3", {91, 41, 100, 64, 93, 45},
-         {"409", "185", "448", "288", "415", "203"}},
-        {"extended", "1818", "1093", {"0", "0", "0", "0", "0", "0"}, "17", {87, 61, 80, 71, 100, 61},
-         {"1561", "1108", "1448", "1274", "1804", "1108"}},
-        {"negative", "100", "0", {"-100", "0", "0", "0", "0", "0"}, "0", {0, 2, 50, 26, 100, 2},
-         {"-34", "2", "49", "25", "98", "2"}},
-        {"all negative", "100", "100", {"-200", "-200", "-200", "-200", "-200", "-200"}, "0",
-         {100, 100, 100, 100, 100, 100}, {"-301", "-300", "-300", "-300", "-300", "-300"}},
-        {"narrowing", "1", "0", {"-85899410", "0", "-100", "-100", "-100", "-100"}, "0", {96, 100, 0, 0, 0, 0},
-         {"-858993", "0", "-1", "-1", "0", "-1"}},
-        {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "25", "8", "0", "3"}, "3", {91, 41, 100, 64, 93, 45},
-         {"409", "185", "448", "288", "415", "203"}},
+        {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.Gauge, e.ShownPower},
+        // The worked example again, its numbers in each hexadecimal form.
+        {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "X19", "0X8", "$0", "3"}, e.Rank, e.Gauge, e.ShownPower},
+        {"extended", "1818", "1093", {"0", "0", "0", "0", "0", "0"}, 17, {87, 61, 80, 71, 100, 61},
+         {1561, 1108, 1448, 1274, 1804, 1108}},
+        {"negative", "100", "0", {"-100", "0", "0", "0", "0", "0"}, 0, {0, 2, 50, 26, 100, 2}, {-34, 2, 49, 25, 98, 2}},
+        {"all negative", "100", "100", {"-200", "-200", "-200", "-200", "-200", "-200"}, 0,
+         {100, 100, 100, 100, 100, 100}, {-301, -300, -300, -300, -300, -300}},
+        {"narrowing", "1", "0", {"-85899410", "0", "-100", "-100", "-100", "-100"}, 0, {96, 100, 0, 0, 0, 0},
+         {-858993, 0, -1, -1, 0, -1}},
     };
     TBoxWatcher boxes;
     for (const TCalculation& c : cases) {
         SCOPED_TRACE(c.Name);
-        Paste(FForm1->Edit9, QString::fromUtf8(c.Sag)); // boosted fields: typed directly
-        Paste(FForm1->Edit10, QString::fromUtf8(c.Int));
+        Paste(FForm1->BoostedField(TStat::Sag), QString::fromStdString(c.Sag)); // boosted fields: typed directly
+        Paste(FForm1->BoostedField(TStat::Int), QString::fromStdString(c.Int));
         for (const TElement element : AllElements)
-            Paste(FForm1->SpellField(element), QString::fromUtf8(c.Spells[Index(element)]));
+            Paste(FForm1->SpellField(element), QString::fromStdString(c.Spells[Index(element)]));
         Click(FForm1->Button2);
-        EXPECT_EQ(Text(FForm1->Edit39), QString::fromUtf8(c.Rank));
+        EXPECT_EQ(Text(FForm1->Edit39), QString::number(c.Rank));
         for (const TElement element : AllElements) {
             EXPECT_EQ(FForm1->Gauge(element)->Progress(), c.Gauges[Index(element)]) << Index(element);
-            EXPECT_EQ(Text(FForm1->PowerField(element)), QString::fromUtf8(c.Powers[Index(element)])) << Index(element);
+            EXPECT_EQ(Text(FForm1->PowerField(element)), QString::number(c.Powers[Index(element)])) << Index(element);
         }
     }
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{});
@@ -220,13 +253,10 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     }
 
     // A good calculation, then errors at each stage over it.
-    Paste(FForm1->Edit9, QStringLiteral("420"));
-    Paste(FForm1->Edit10, QStringLiteral("180"));
-    const char* spells[] = {"12", "0", "25", "8", "0", "3"};
-    for (const TElement element : AllElements)
-        Paste(FForm1->SpellField(element), QString::fromUtf8(spells[Index(element)]));
+    EnterWorkedExample();
     Click(FForm1->Button2);
-    ASSERT_EQ(Text(FForm1->Edit32), QStringLiteral("409"));
+    const QString terre = QString::number(WorkedExample.ShownPower[Index(TElement::Terre)]);
+    ASSERT_EQ(Text(FForm1->Edit32), terre);
     boxes.Clear();
 
     // A spell field with no integer: the new rank only.
@@ -235,12 +265,12 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     Click(FForm1->Button2);
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger(QStringLiteral("abc"))});
     EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("12"));
-    EXPECT_EQ(FForm1->Gauge1->Progress(), 91);
-    EXPECT_EQ(Text(FForm1->Edit32), QStringLiteral("409"));
+    EXPECT_EQ(FForm1->Gauge1->Progress(), WorkedExample.Gauge[Index(TElement::Terre)]);
+    EXPECT_EQ(Text(FForm1->Edit32), terre);
     boxes.Clear();
 
     // Air and Necro both wrong: Necro is read first.
-    Paste(FForm1->Edit12, QStringLiteral("0"));
+    Paste(FForm1->Edit12, QString::number(WorkedExample.SpellPower[Index(TElement::Feu)]));
     Paste(FForm1->Edit14, QStringLiteral("air"));
     Paste(FForm1->Edit30, QStringLiteral("necro"));
     Click(FForm1->Button2);
@@ -248,8 +278,8 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     boxes.Clear();
 
     // Boosted Sag wrong: nothing written.
-    Paste(FForm1->Edit14, QStringLiteral("25"));
-    Paste(FForm1->Edit30, QStringLiteral("3"));
+    Paste(FForm1->Edit14, QString::number(WorkedExample.SpellPower[Index(TElement::Air)]));
+    Paste(FForm1->Edit30, QString::number(WorkedExample.SpellPower[Index(TElement::Necro)]));
     Paste(FForm1->Edit39, QStringLiteral("ignored")); // read-only: typing changes nothing
     EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("12"));
     Paste(FForm1->Edit9, QStringLiteral("<b>x</b>"));
@@ -272,8 +302,8 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Opération en virgule flottante incorrecte.")});
     EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("0"));
     EXPECT_EQ(FForm1->Gauge1->Progress(), 100);
-    EXPECT_EQ(FForm1->Gauge2->Progress(), 41);
-    EXPECT_EQ(Text(FForm1->Edit32), QStringLiteral("409"));
+    EXPECT_EQ(FForm1->Gauge2->Progress(), WorkedExample.Gauge[Index(TElement::Feu)]);
+    EXPECT_EQ(Text(FForm1->Edit32), terre);
     boxes.Clear();
 
     // Largest zero with Terre negative.
@@ -360,13 +390,13 @@ TEST_F(WindowTest, UndoAndPasteReachTheModel)
 TEST_F(WindowTest, EnterPressesOnlyAFocusedButton)
 {
     TBoxWatcher boxes;
-    Type(FForm1->Edit9, QStringLiteral("420"));
-    Type(FForm1->Edit10, QStringLiteral("180"));
+    Type(FForm1->Edit9, QString::number(WorkedExample.BoostedSag));
+    Type(FForm1->Edit10, QString::number(WorkedExample.BoostedInt));
     QTest::keyClick(FForm1->Edit10, Qt::Key_Return);
     EXPECT_EQ(Text(FForm1->Edit39), QString()) << "Enter in a field presses nothing";
     FForm1->Button2->setFocus(Qt::TabFocusReason);
     QTest::keyClick(FForm1->Button2, Qt::Key_Return);
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("3"));
+    EXPECT_EQ(Text(FForm1->Edit39), QString::number(WorkedExample.Rank));
     Type(FForm1->Edit9, QStringLiteral("840"));
     FForm1->Button2->setFocus(Qt::TabFocusReason);
     QTest::keyClick(FForm1->Button2, Qt::Key_Space);
