@@ -18,11 +18,13 @@ Usage: startup_idle.py PROGRAM REFERENCE [--runs N] [--idle-seconds S]
 import argparse
 import ctypes
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from xsession import XSession  # noqa: E402
 
 X11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 X11.XOpenDisplay.restype = ctypes.c_void_p
@@ -41,13 +43,6 @@ X11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 ZPixmap = 2
 AllPlanes = 0xFFFFFFFF
 PointerRoot = 1
-
-
-def free_display():
-    for number in range(70, 120):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            return number
-    raise RuntimeError("no free X display number")
 
 
 def pixel(display, root, x, y):
@@ -151,20 +146,20 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     arguments = parser.parse_args()
 
-    number = free_display()
-    server = subprocess.Popen([shutil.which("Xvfb"), f":{number}", "-br", "-nolisten", "tcp", "-screen", "0",
-                               "1024x768x24"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A black root window (-br): the measurement watches a root pixel for the window.
+    session = XSession(screen=(1024, 768), server_args=("-br",))
+    name = session.start()
     try:
         display = None
         for _ in range(500):
-            display = X11.XOpenDisplay(f":{number}".encode())
+            display = X11.XOpenDisplay(name.encode())
             if display:
                 break
             time.sleep(0.01)
         if not display:
             raise RuntimeError("the virtual X server did not start")
         root = X11.XDefaultRootWindow(display)
-        environment = dict(os.environ, DISPLAY=f":{number}")
+        environment = dict(os.environ, DISPLAY=name)
         environment.pop("QT_QPA_PLATFORM", None)
 
         results = {"program": [], "reference": []}
@@ -181,8 +176,7 @@ def main():
             ratio = f"{program / reference:.3f}" if reference else ("1.000" if program == 0 else "inf")
             print(f"{key:40s} {program:10.1f} {reference:10.1f}   {ratio}")
     finally:
-        server.terminate()
-        server.wait()
+        session.stop()
 
 
 if __name__ == "__main__":

@@ -25,27 +25,23 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+import worked_example as example  # noqa: E402
+from xsession import XSession  # noqa: E402
+
 TITLE = "Estimation de la puissance d'un perso :"
 # The installed desktop entry is puissance.desktop: the Wayland application id, and the
 # class of the X11 windows (the entry's StartupWMClass).
 APP_ID = "puissance"
 WM_CLASS = '"Puissance", "Puissance"'
-# Inputs and results of one calculation, as the widget tests know it.
-INPUTS = {
-    "Sag, booste": "420",
-    "Int, booste": "180",
-    "Puissance de sort, Terre": "12",
-    "Puissance de sort, Feu": "0",
-    "Puissance de sort, Air": "25",
-    "Puissance de sort, Eau": "8",
-    "Puissance de sort, Lumiere": "0",
-    "Puissance de sort, Necro": "3",
-}
+# Inputs and results of the worked example that every test calculates.
+ELEMENTS = list(example.ELEMENTS)
+INPUTS = {"Sag, booste": example.SAG, "Int, booste": example.INT}
+INPUTS.update({f"Puissance de sort, {element}": example.SPELLS[element] for element in ELEMENTS})
+POWERS = [example.POWERS[element] for element in ELEMENTS]
+GAUGES = [example.GAUGES[element] for element in ELEMENTS]
 FLOAT_ERROR = "Opération en virgule flottante incorrecte."
-EMPTY_FIELD_ERROR = "'' n'est pas une valeur entière correcte."
-ELEMENTS = ["Terre", "Feu", "Air", "Eau", "Lumiere", "Necro"]
-POWERS = ["409", "185", "448", "288", "415", "203"]
-GAUGES = [91, 41, 100, 64, 93, 45]
+EMPTY_FIELD_ERROR = example.not_integer_box("")
 FIELDS = (
     [f"{stat}, {column}" for stat in ["Force", "End", "Dext", "Sag", "Int"] for column in ["pur", "booste"]]
     + [f"Puissance de sort, {element}" for element in ELEMENTS]
@@ -61,26 +57,6 @@ class TFailure(Exception):
 def Check(condition, message):
     if not condition:
         raise TFailure(message)
-
-
-def StartXvfb():
-    """A virtual X server on the first free display, which it names once it is ready."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
-        pass_fds=(write_end,),
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_end)
-    display = b""
-    while not display.endswith(b"\n"):
-        chunk = os.read(read_end, 64)
-        if not chunk:
-            break
-        display += chunk
-    os.close(read_end)
-    Check(display.strip(), "Xvfb gave no display")
-    return server, ":" + display.decode().strip()
 
 
 def StartWeston(runtime, xwayland):
@@ -263,13 +239,13 @@ def Run(first_error):
     value_events.clear()
     Press(Named(window, "Calculer"))
     rank = Named(window, "Rang de puissance magique brute")
-    WaitFor("the rank", lambda: Text(rank) == "3")
+    WaitFor("the rank", lambda: Text(rank) == example.RANK)
     for element, power, percent in zip(ELEMENTS, POWERS, GAUGES):
         shown = Text(Named(window, f"Puissance elementaliste, {element}"))
         Check(shown == power, f"power {element}: {shown!r}, expected {power!r}")
         value = Named(window, f"Jauge {element}").queryValue().currentValue
         Check(value == percent, f"gauge {element}: {value}, expected {percent}")
-    print("rank 3, powers " + " ".join(POWERS) + ", gauges " + " ".join(map(str, GAUGES)))
+    print(f"rank {example.RANK}, powers " + " ".join(POWERS) + ", gauges " + " ".join(map(str, GAUGES)))
     # Each gauge that moved tells the screen reader so.
     try:
         WaitFor("the gauges' value changes", lambda: set(value_events) >= {f"Jauge {e}" for e in ELEMENTS}, 5.0)
@@ -286,6 +262,7 @@ def main():
     parser.add_argument("--session", choices=["x11", "wayland", "xwayland"], default="x11")
     args = parser.parse_args()
     server = None
+    x_session = None
     process = None
     other = None
     runtime = tempfile.mkdtemp(prefix="puissance-atspi-")
@@ -296,7 +273,8 @@ def main():
             env.pop(name, None)
         program_log = os.path.join(runtime, "program.log")
         if args.session == "x11":
-            server, display = StartXvfb()
+            x_session = XSession(screen=(1024, 768))
+            display = x_session.start()
             os.environ["DISPLAY"] = display
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
         else:
@@ -345,6 +323,8 @@ def main():
         Stop(other)
         Stop(process)
         Stop(server)
+        if x_session:
+            x_session.stop()
         shutil.rmtree(runtime, ignore_errors=True)
     return 0
 

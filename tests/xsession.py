@@ -111,8 +111,9 @@ def unbound_run():
 class XSession:
     """A virtual X server and everything started on it."""
 
-    def __init__(self, screen=(1024, 768), dpi=None, workdir=None, deadline=None):
+    def __init__(self, screen=(1024, 768), dpi=None, workdir=None, deadline=None, server_args=()):
         self.screen = screen
+        self.server_args = tuple(server_args)  # further Xvfb options, such as "-br"
         self.dpi = dpi
         self.deadline = deadline  # time.monotonic() value that bounds every wait, or None
         self.own_workdir = workdir is None
@@ -225,7 +226,7 @@ class XSession:
         width, height = self.screen
         try:
             server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                                 "-screen", "0", f"{width}x{height}x24"],
+                                 "-screen", "0", f"{width}x{height}x24", *self.server_args],
                                 log_name="xvfb.log", env=os.environ.copy(), pass_fds=(write_end,))
         finally:
             os.close(write_end)

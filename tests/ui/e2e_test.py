@@ -41,6 +41,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from xsession import TestFailure, XSession, bound_run, have_tools, unbound_run  # noqa: E402
+import worked_example as example  # noqa: E402
 
 MAIN_TITLE = "Estimation de la puissance d'un perso :"
 APP_TITLE = "Puissance"  # WM_CLASS of every window, and the error boxes' title
@@ -64,7 +65,7 @@ TAB_ORDER = [
 CALCULER_RECT = (480, 44, 75, 25)
 
 FLOAT_ERROR_TEXT = "Opération en virgule flottante incorrecte."
-ABC_ERROR_TEXT = "'abc' n'est pas une valeur entière correcte."
+ABC_ERROR_TEXT = example.not_integer_box("abc")
 
 TOTAL_TIME_LIMIT = 50.0  # seconds for the checks; a hard stop comes 5 s later
 
@@ -271,14 +272,14 @@ def check_float_error(session):
 
 def check_calculation(session, screenshot):
     step("typing a pure value copies it into its boosted twin")
-    session.enter_value("pure Sag", "420")
-    session.enter_value("pure Int", "180")
-    session.check_field("boosted Sag", "420")
-    session.check_field("boosted Int", "180")
-    session.check_field("pure Sag", "420")
+    session.enter_value("pure Sag", example.SAG)
+    session.enter_value("pure Int", example.INT)
+    session.check_field("boosted Sag", example.SAG)
+    session.check_field("boosted Int", example.INT)
+    session.check_field("pure Sag", example.SAG)
 
     step("typing the spell powers")
-    spells = {"Terre": "12", "Feu": "0", "Eau": "8", "Air": "25", "Lumiere": "0", "Necro": "3"}
+    spells = example.SPELLS
     for element in ("Terre", "Feu", "Eau", "Air", "Lumiere", "Necro"):  # in tab order
         session.enter_value(f"spell {element}", spells[element])
     for element in ("Terre", "Air"):
@@ -287,18 +288,17 @@ def check_calculation(session, screenshot):
     step("Return in a field does nothing")
     session.select_field("spell Necro")
     session.key("Return")
-    session.check_field("spell Necro", "3")
-    session.check_field("rank", "0")  # "3" had Return pressed "Calculer"
+    session.check_field("spell Necro", spells["Necro"])
+    session.check_field("rank", "0")  # the example's rank had Return pressed "Calculer"
 
     step('"Calculer" by the keyboard')
     session.tab_to("Calculer")
     session.key("Return")
 
     step("the rank and the elemental powers")
-    session.check_field("rank", "3")
-    expected = {"Terre": "409", "Feu": "185", "Eau": "288", "Air": "448", "Lumiere": "415", "Necro": "203"}
-    for element in ("Terre", "Feu", "Eau", "Air", "Lumiere", "Necro"):
-        session.check_field(f"power {element}", expected[element])
+    session.check_field("rank", example.RANK)
+    for element in example.ELEMENTS:
+        session.check_field(f"power {element}", example.POWERS[element])
     boxes = [w for w in session.windows_named(APP_TITLE) if w != session.main]
     if boxes:
         raise TestFailure(f"an unexpected message box is open: windows {boxes}")
@@ -324,11 +324,11 @@ def check_integer_error(session):
     session.check_error_box(ABC_ERROR_TEXT, "Return")
 
     step("the program still works after the error")
-    session.check_field("rank", "3")
-    session.enter_value("spell Feu", "0")
+    session.check_field("rank", example.RANK)
+    session.enter_value("spell Feu", example.SPELLS["Feu"])
     session.tab_to("Calculer")
     session.key("Return")
-    session.check_field("power Feu", "185")
+    session.check_field("power Feu", example.POWERS["Feu"])
 
 
 def open_about(session, key="Return"):

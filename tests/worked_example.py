@@ -1,0 +1,18 @@
+"""What the test scripts share, as tests/support/WorkedExample.h gives it to the C++ tests:
+the worked example (boosted Sag 420 and Int 180, spell powers 12, 0, 25, 8, 0 and 3) with
+the results the window shows for it, and the message of a field without an integer.
+"""
+
+ELEMENTS = ("Terre", "Feu", "Air", "Eau", "Lumiere", "Necro")  # window order
+
+SAG = "420"
+INT = "180"
+SPELLS = dict(zip(ELEMENTS, ("12", "0", "25", "8", "0", "3")))
+RANK = "3"
+GAUGES = dict(zip(ELEMENTS, (91, 41, 100, 64, 93, 45)))
+POWERS = dict(zip(ELEMENTS, ("409", "185", "448", "288", "415", "203")))
+
+
+def not_integer_box(text):
+    """The error box's text for a field text that holds no integer."""
+    return f"'{text}' n'est pas une valeur entière correcte."
