@@ -117,8 +117,8 @@ cmp -s "$source/ui/icons/puissance.svg" "$root/usr/share/icons/hicolor/scalable/
     fail "the scalable icon is not ui/icons/puissance.svg"
 
 step "starting the installed program"
-# -displayfd: the server takes the first free display and says which once it is ready.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+# The tests' shared virtual X server: it names its display once it is ready.
+python3 "$source/tests/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -126,7 +126,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY="$(head -n 1 "$work/display")"
 echo "display $DISPLAY"
 
 QT_QPA_PLATFORM=xcb "$root/usr/bin/Puissance" >"$work/program.log" 2>&1 &

@@ -523,3 +523,26 @@ class Picture:
                     continue
                 count += self.pixel(x, y) != other.pixel(x, y)
         return count
+
+
+def serve():
+    """For shell scripts: starts a session, writes its display name (":N") as one line on
+    standard output once the server is ready, and keeps it until SIGTERM, SIGHUP or SIGINT;
+    then stops it and everything it started."""
+    def leave(_signum, _frame):
+        raise SystemExit(0)
+
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, leave)
+    with XSession() as session:
+        print(session.display, flush=True)
+        while True:
+            signal.pause()
+
+
+if __name__ == "__main__":
+    import sys
+
+    if sys.argv[1:] != ["serve"]:
+        sys.exit("usage: xsession.py serve")
+    serve()
