@@ -3,6 +3,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/ui_bench
 #include "Application.h"
 #include "Edit.h"
+#include "OffscreenPlatform.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -79,8 +80,7 @@ BENCHMARK(BM_MillionCharacterPasteToErrorBox)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatformByDefault();
     TApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
