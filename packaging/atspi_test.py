@@ -30,9 +30,9 @@ import worked_example as example  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 TITLE = "Estimation de la puissance d'un perso :"
-# The installed desktop entry is puissance.desktop: the Wayland application id, and the
-# class of the X11 windows (the entry's StartupWMClass).
-APP_ID = "puissance"
+# The installed desktop entry is org.example.puissance.desktop: the Wayland application
+# id, and the class of the X11 windows (the entry's StartupWMClass).
+APP_ID = "org.example.puissance"
 WM_CLASS = '"Puissance", "Puissance"'
 # Inputs and results of the worked example that every test calculates.
 ELEMENTS = list(example.ELEMENTS)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build directory, unpacks it into a scratch root and
-# checks what a user would get: exactly the expected files, the desktop entry and the
-# AppStream metadata valid as installed, the PNG icon the same picture as the windows'
-# icon, dependencies computed from the program's libraries plus the font and the icon
+# checks what a user would get: exactly the expected files, lintian's checks passed
+# without an error or a warning, the copyright file carrying LICENSE, a changelog and a
+# release list of this version, the desktop entry and the AppStream metadata valid as
+# installed and naming each other, the PNG icon the same picture as the windows' icon,
+# dependencies computed from the program's libraries plus the font and the icon
 # engine, and the installed program opening its main window on a virtual X server, with
 # the class and icons docks use, and ending from its "Quitter" button; then the same
 # program on Wayland (weston's headless back end), with the entry's name as application id.
@@ -40,8 +42,8 @@ fail() {
 }
 step() { echo "== $*"; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool xprop identify compare \
-    readelf weston; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli Xvfb xdotool xprop identify \
+    compare readelf weston; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -73,25 +75,49 @@ grep -Eq '(^|, )fonts-dejavu-extra( |,|$)' <<<"$depends" || fail "Depends does n
 grep -Eq '(^|, )libqt6svg6( |,|$)' <<<"$depends" || fail "Depends does not name libqt6svg6"
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
+step "lintian"
+# Any error or warning fails; the informational and pedantic notes are shown too.
+lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintian"
+
 step "contents"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-expected="./usr/bin/Puissance
-./usr/share/applications/puissance.desktop
+component_id=org.example.puissance
+expected="./usr/games/Puissance
+./usr/share/applications/$component_id.desktop
+./usr/share/doc/puissance/changelog.Debian.gz
+./usr/share/doc/puissance/copyright
 ./usr/share/icons/hicolor/32x32/apps/puissance.png
 ./usr/share/icons/hicolor/scalable/apps/puissance.svg
-./usr/share/metainfo/org.example.puissance.metainfo.xml"
+./usr/share/lintian/overrides/puissance
+./usr/share/man/man6/Puissance.6.gz
+./usr/share/metainfo/$component_id.metainfo.xml"
 actual="$(cd "$root" && find . -type f | LC_ALL=C sort)"
 if [ "$actual" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$actual") >&2 || true
     fail "the package's files differ from the expected list"
 fi
-[ -x "$root/usr/bin/Puissance" ] || fail "the program is not executable"
+program="$root/usr/games/Puissance"
+[ -x "$program" ] || fail "the program is not executable"
+# A game, where Debian puts games.
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section: $(dpkg-deb -f "$deb" Section)"
 # Installed, it finds its libraries where the system keeps them, nowhere else.
-! readelf -d "$root/usr/bin/Puissance" | grep -Eq 'RPATH|RUNPATH' || fail "the program carries a library search path"
+! readelf -d "$program" | grep -Eq 'RPATH|RUNPATH' || fail "the program carries a library search path"
+
+step "copyright and changelog"
+# LICENSE's notice and text, every line of it, in the copyright file.
+copyright="$root/usr/share/doc/puissance/copyright"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$copyright" || fail "copyright notice"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+while IFS= read -r line; do
+    [ -z "$line" ] || grep -qxF -- " $line" "$copyright" || fail "the copyright file lacks: $line"
+done < <(sed '1,/^Copyright/d' "$source/LICENSE")
+version="$(dpkg-deb -f "$deb" Version)"
+top="$(zcat "$root/usr/share/doc/puissance/changelog.Debian.gz" | head -n 1)"
+[[ "$top" == "puissance ($version) "* ]] || fail "the changelog starts with \"$top\", not version $version"
 
 step "desktop entry"
-desktop="$root/usr/share/applications/puissance.desktop"
+desktop="$root/usr/share/applications/$component_id.desktop"
 # Any output is a warning or an error: both fail.
 report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
@@ -102,9 +128,17 @@ grep -qx "Name=Puissance" "$desktop" || fail "Name"
 grep -qx "GenericName=${title% :}" "$desktop" || fail "GenericName"
 
 step "AppStream metadata"
-metainfo="$root/usr/share/metainfo/org.example.puissance.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
-grep -q '<launchable type="desktop-id">puissance.desktop</launchable>' "$metainfo" || fail "launchable"
+metainfo="$root/usr/share/metainfo/$component_id.metainfo.xml"
+# Clean means no issue at all, pedantic notes included.
+report="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate: $report"
+echo "$report"
+[ "$(tail -n 1 <<<"$report")" = "✔ Validation was successful." ] || fail "appstreamcli validate: $report"
+# The metadata and the desktop entry name each other: the component id is the entry's id.
+grep -q "<id>$component_id</id>" "$metainfo" || fail "component id"
+grep -q "<launchable type=\"desktop-id\">$component_id.desktop</launchable>" "$metainfo" || fail "launchable"
+# The release list carries this version.
+grep -Eq "<release version=\"${version%-*}\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" ||
+    fail "no release $version in the metadata"
 
 step "icons"
 png="$root/usr/share/icons/hicolor/32x32/apps/puissance.png"
@@ -129,7 +163,7 @@ done
 export DISPLAY="$(head -n 1 "$work/display")"
 echo "display $DISPLAY"
 
-QT_QPA_PLATFORM=xcb "$root/usr/bin/Puissance" >"$work/program.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=""
 for _ in $(seq 150); do
@@ -188,7 +222,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=puissance-package \
-    XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$root/usr/bin/Puissance" >"$work/wayland.log" 2>&1 &
+    XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$program" >"$work/wayland.log" 2>&1 &
 program_pid=$!
 app_id=""
 for _ in $(seq 150); do

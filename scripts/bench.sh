@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
-BUILD_DIR="$root/build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/scripts/build.sh" default
 "$root/build/bench/core_bench"
 QT_QPA_PLATFORM=offscreen "$root/build/bench/ui_bench"
 python3 "$root/bench/startup_idle.py" "$root/build/ui/Puissance" "$root/build/bench/ReferenceWindow" "$@"

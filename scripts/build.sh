@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $BUILD_DIR) with the given extra CMake options.
+# Configures with a preset of CMakePresets.json, adding any CMake options given, and
+# builds it: scripts/build.sh [PRESET [-DOPTION=VALUE...]] (PRESET "default" if none).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build"
+cd "$(dirname "$0")/.."
+preset="${1:-default}"
+[ $# -gt 0 ] && shift
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset"

@@ -8,10 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPUISSANCE_FUZZ=ON -DPUISSANCE_BUILD_UI=OFF \
-  -DPUISSANCE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
-cmake --build "$build" --target field_text_fuzz power_fuzz stat_fields_fuzz
+"$root/scripts/build.sh" fuzz
 
 for target in field_text power stat_fields; do
   echo "== fuzzing $target for ${seconds}s"

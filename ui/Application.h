@@ -42,9 +42,10 @@ QFont WindowFont();
 // where the program can place its windows itself; a Wayland surface cannot be placed.
 QByteArray PlatformToOpen(const QByteArray& chosen, const QByteArray& x11Display);
 
-// The name of the installed desktop entry, without ".desktop": docks match the windows
-// (WM_CLASS on X11, the application id on Wayland) to the entry by it.
-inline constexpr char DesktopEntryName[] = "puissance";
+// The name of the installed desktop entry, without ".desktop", and the AppStream component
+// id: docks match the windows (WM_CLASS on X11, the application id on Wayland) to the
+// entry by it.
+inline constexpr char DesktopEntryName[] = "org.example.puissance";
 
 // Catches what escapes a handler's body; exceptions never cross Qt's event loop.
 class TQtApplication : public QApplication {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# scripts/setup.sh in a scratch world whose dpkg-query, id, sudo and apt-get are small
+# programs of this test: which packages it installs for each list, with which apt
+# options, what reaches apt-get through sudo (which, like the real one, starts the
+# command with a cleared environment), and the one sentence it ends with when it cannot
+# install.
+#
+# Usage: setup_test.sh PATH_TO_SETUP_SH
+set -euo pipefail
+setup="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+bin="$work/bin"
+mkdir -p "$bin"
+for tool in bash grep env cat; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
+# Every package is installed but those named in $MISSING.
+cat >"$bin/dpkg-query" <<'END'
+#!/bin/bash
+package="${!#}"
+for missing in $MISSING; do [ "$missing" = "$package" ] && exit 1; done
+echo installed
+END
+cat >"$bin/id" <<'END'
+#!/bin/bash
+echo "$USER_ID"
+END
+# sudo -v answers $SUDO_ANSWER; a command runs with only PATH and the VAR=value words
+# given before it, as sudo's env_reset leaves it.
+cat >"$bin/sudo.real" <<'END'
+#!/bin/bash
+if [ "$1" = -v ]; then exit "$SUDO_ANSWER"; fi
+exec env -i PATH="$PATH" LOG="$LOG" "$@"
+END
+cat >"$bin/apt-get" <<'END'
+#!/bin/bash
+echo "frontend=${DEBIAN_FRONTEND:-unset} $*" >>"$LOG"
+END
+chmod +x "$bin"/*
+
+# run NAME PROFILE USER_ID SUDO(absent|0|1) MISSING...: runs the script, keeps its
+# status, its standard error and the apt-get calls.
+run() {
+    local name="$1" profile="$2" user_id="$3" sudo="$4"
+    shift 4
+    rm -f "$bin/sudo"
+    [ "$sudo" = absent ] || ln -s sudo.real "$bin/sudo"
+    log="$work/$name.apt"
+    : >"$log"
+    status=0
+    env -i PATH="$bin" LOG="$log" USER_ID="$user_id" SUDO_ANSWER="${sudo/absent/1}" MISSING="$*" \
+        bash "$setup" "$profile" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    err="$(cat "$work/$name.err")"
+    apt="$(cat "$log")"
+}
+
+# name | profile | user id | sudo | missing packages | expected apt-get install words
+while IFS='|' read -r name profile user_id sudo missing expected; do
+    [ -n "$name" ] || continue
+    run "$name" "$profile" "$user_id" "$sudo" $missing
+    [ "$status" -eq 0 ] || fail "$name: status $status: $err"
+    if [ -z "$expected" ]; then
+        [ -z "$apt" ] || fail "$name: apt-get ran: $apt"
+        continue
+    fi
+    want="frontend=noninteractive -q -y -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold"
+    [ "$apt" = "$want update
+$want install --no-upgrade --no-remove$expected" ] || fail "$name: apt-get calls:
+$apt"
+done <<'CASES'
+nothing missing, as root|test|0|absent|||
+nothing missing, as a user without sudo|run|1000|absent|||
+run list as root|run|0|absent|cmake qt6-base-dev| --no-install-recommends cmake qt6-base-dev
+test packages are not run packages|run|1000|0|xvfb lintian||
+run list through sudo|run|1000|0|g++ fonts-dejavu-extra xvfb| --no-install-recommends g++ fonts-dejavu-extra
+test list through sudo, with recommends|test|1000|0|ninja-build xvfb lintian| ninja-build xvfb lintian
+CASES
+
+# name | user id | sudo | the reason the sentence gives
+while IFS='|' read -r name user_id sudo reason; do
+    [ -n "$name" ] || continue
+    run "$name" test "$user_id" "$sudo" cmake xvfb
+    [ "$status" -eq 1 ] || fail "$name: status $status"
+    [ -z "$apt" ] || fail "$name: apt-get ran: $apt"
+    [ "$(wc -l <<<"$err")" -eq 1 ] || fail "$name: more than one line: $err"
+    [ "$err" = "Cannot install the missing Debian packages ($reason): as root, run apt-get install cmake xvfb" ] ||
+        fail "$name: $err"
+done <<'CASES'
+no sudo|1000|absent|not root, and sudo is not installed
+sudo refused|1000|1|sudo refused
+CASES
+
+run usage bogus 0 absent
+[ "$status" -eq 2 ] || fail "an unknown list: status $status"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "all set-up checks passed"
