@@ -13,6 +13,9 @@
 
 namespace {
 
+// GCC's and Clang's 128-bit integer, a language extension.
+__extension__ typedef unsigned __int128 TUint128;
+
 TEST(ExtendedFormatTest, WeightsAreTheNearestExtendedNumbers)
 {
     for (const TElementCoefficients& coefficients : ElementCoefficients) {
@@ -22,10 +25,10 @@ TEST(ExtendedFormatTest, WeightsAreTheNearestExtendedNumbers)
             // (half a unit in the last place, scaled by 100 × 2^-e; no decimal here is a tie).
             const std::string decimal = weight.Decimal;
             ASSERT_EQ(decimal.substr(0, 2), "0.");
-            const unsigned __int128 hundredths = std::stoul(decimal.substr(2));
-            const unsigned __int128 scaled = hundredths << -weight.Exponent;
-            const unsigned __int128 candidate = static_cast<unsigned __int128>(weight.Significand) * 100;
-            const unsigned __int128 distance = candidate > scaled ? candidate - scaled : scaled - candidate;
+            const TUint128 hundredths = std::stoul(decimal.substr(2));
+            const TUint128 scaled = hundredths << -weight.Exponent;
+            const TUint128 candidate = static_cast<TUint128>(weight.Significand) * 100;
+            const TUint128 distance = candidate > scaled ? candidate - scaled : scaled - candidate;
             EXPECT_LT(distance, 50u);
             EXPECT_NE(weight.Significand >> 63, 0u) << "significand not normalised";
         }

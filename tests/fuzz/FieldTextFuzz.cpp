@@ -15,6 +15,9 @@
 
 namespace {
 
+// GCC's and Clang's 128-bit integer, a language extension.
+__extension__ typedef unsigned __int128 TUint128;
+
 enum class TClass { Space, Sign, Dollar, LetterX, Zero, Decimal, HexLetter, Other };
 
 TClass Classify(char c)
@@ -55,8 +58,8 @@ std::optional<int32_t> PlainRead(std::string_view text)
     }
     if (i == text.size())
         return std::nullopt; // no digit at all
-    unsigned __int128 value = 0;
-    const unsigned __int128 cap = (unsigned __int128)1 << 100; // far above any bound, no overflow
+    TUint128 value = 0;
+    const TUint128 cap = TUint128{1} << 100; // far above any bound, no overflow
     for (; i < text.size(); ++i) {
         const TClass c = Classify(text[i]);
         int digit;

@@ -172,8 +172,9 @@ TEST_F(WindowTest, TabWalksTheChainBothWaysAndWraps)
     for (size_t i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "after " << i << " Tab presses";
-        if (auto* edit = qobject_cast<TEdit*>(QApplication::focusWidget()))
+        if (auto* edit = qobject_cast<TEdit*>(QApplication::focusWidget())) {
             EXPECT_EQ(edit->selectedText(), edit->text()) << "Tab selects the whole text";
+        }
     }
     for (size_t i = expected.size() - 1; i-- > 0;) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
