@@ -70,8 +70,9 @@ TEST(ApplicationTest, WindowIconIsTheScalablePictureAtEverySize)
         SCOPED_TRACE(size);
         const QImage picture = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(picture.size(), QSize(size, size));
-        if (size % 32 == 0)
+        if (size % 32 == 0) {
             EXPECT_EQ(picture, squares.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        }
         const auto opaqueAround = [&squares](int x, int y) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
