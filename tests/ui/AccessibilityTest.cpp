@@ -307,8 +307,7 @@ TEST_F(AccessibilityTest, BothWindowsShowTheProgramIcon)
 {
     const QIcon icon = QApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
-    const QList<QSize> sizes = icon.availableSizes();
-    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    // The scalable picture lists no fixed sizes; what matters is what it draws at 32.
     const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(32, 32));
     // Transparent corners, a black outline at the top, a cyan highlight below it.
