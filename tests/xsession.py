@@ -391,7 +391,8 @@ class XSession:
     def windows(self, process, title=None, wm_class=None):
         """Viewable windows of a process (by _NET_WM_PID), optionally with exactly this
         title and this WM_CLASS class."""
-        query = ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)]
+        # --all: xdotool otherwise matches windows meeting any one of the conditions.
+        query = ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid)]
         if title is not None:
             query += ["--name", "^" + re.escape(title) + "$"]
         found = []
