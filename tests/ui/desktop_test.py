@@ -17,6 +17,7 @@ Under openbox (--wm openbox):
     window and gives the keyboard back to it when closed;
   * the about window, moved by the window manager, opens again where it was left, with
     its size and with the focus where it was;
+  * a field's selection does not show while another program's window is active;
   * with a theme whose title bar is tall (client area between 465 and 473 pixels high
     at the outer size 581 x 505), no scroll bar shows at start-up.
 
@@ -230,6 +231,35 @@ def other_window(session):
     return int(window)
 
 
+def selection_pixels(session, window, rect, name):
+    """The pixels of a field drawn in a selection's blue."""
+    picture = grab(session, window, name)
+    left, top, width, height = rect
+    count = 0
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            red, _, blue = picture.pixel(x, y)
+            count += blue > red + 60
+    return count
+
+
+def check_selection_hidden_when_inactive(session, program):
+    step("a field's selection does not show while another program is active")
+    launch(session, program)  # the pure Force field has the focus and its "0" selected
+    shown = selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-active.png")
+    if shown < 10:
+        raise TestFailure(f"the focused field's selection is not drawn ({shown} blue pixels)")
+    other_window(session)
+    session.wait_for(lambda: selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-inactive.png") == 0,
+                     3, "the selection to disappear while the window is inactive")
+    session.activate(session.main)
+    session.wait_focus(session.main, "the main window")
+    session.wait_for(lambda: selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-back.png") >= 10,
+                     3, "the selection to show again")
+    step.note(f"{shown} selection pixels while active, none while inactive")
+    end(session)
+
+
 def check_about_from_inactive(session, program):
     step('"A propos" clicked while another program is active')
     launch(session, program)
@@ -331,6 +361,7 @@ def main():
         else:
             wm = session.start_openbox()
             cases = [check_boxes_return, check_about_from_inactive, check_about_moved,
+                     check_selection_hidden_when_inactive,
                      lambda session, program: check_tall_title_bar(session, program, wm)]
         # Each case starts the program afresh: one that fails does not hide the others.
         failures = []
