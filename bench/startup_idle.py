@@ -118,10 +118,13 @@ def measure(program, display, root, environment, idle_seconds):
         before = context_switches(process.pid)
         time.sleep(idle_seconds)
         figures[f"wake-ups per {idle_seconds:g} s, caret in a field, idle"] = context_switches(process.pid) - before
-        # Focus elsewhere: the X focus moves to the root window; let the change settle.
+        # Focus elsewhere: the X focus moves to the root window; let the change settle,
+        # and let 35 s pass since the start: the program's main thread wakes once about
+        # 31 s after its start (before the caret change too), and the reference's extra
+        # threads end about then; neither is a cost of idling.
         X11.XSetInputFocus(display, PointerRoot, 0, 0)
         X11.XSync(display, 0)
-        time.sleep(1.0)
+        time.sleep(max(1.0, 35.0 - (time.perf_counter() - start)))
         before = context_switches(process.pid)
         time.sleep(idle_seconds)
         figures[f"wake-ups per {idle_seconds:g} s, unfocused"] = context_switches(process.pid) - before
