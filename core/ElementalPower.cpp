@@ -50,11 +50,12 @@ T FromWeight(const TWeight& weight)
     return ldexp(T(weight.Significand), weight.Exponent);
 }
 
-int64_t ToInt64(long double value) { return static_cast<int64_t>(value); }
 int64_t ToInt64(double value) { return static_cast<int64_t>(value); }
 int64_t ToInt64(const TSoftExtended& value) { return value.template convert_to<int64_t>(); }
 
 #if PUISSANCE_HAS_NATIVE_EXTENDED
+int64_t ToInt64(long double value) { return static_cast<int64_t>(value); }
+
 // Inside ComputePowerNative the x87 rounding mode is pinned to nearest, so the store to
 // a double is the one rounding that the calculation allows.
 double ToDouble(long double value) { return static_cast<double>(value); }

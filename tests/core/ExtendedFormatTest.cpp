@@ -1,6 +1,7 @@
 // The two carriers of the 64-bit-significand format must agree bit for bit, and the
-// native one must not depend on the caller's floating-point modes.
+// calculation must not depend on the caller's floating-point modes nor change them.
 #include "ExtendedFormat.h"
+#include "PowerCases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -33,47 +36,6 @@ TEST(ExtendedFormatTest, WeightsAreTheNearestExtendedNumbers)
             EXPECT_NE(weight.Significand >> 63, 0u) << "significand not normalised";
         }
     }
-}
-
-#if PUISSANCE_HAS_NATIVE_EXTENDED
-TEST(ExtendedFormatTest, WeightsMatchTheCompilersLiterals)
-{
-    const long double literals[6][2] = {{0.66L, 0.33L}, {0.02L, 0.98L}, {0.49L, 0.51L},
-                                        {0.25L, 0.75L}, {0.98L, 0.02L}, {0.02L, 0.98L}};
-    for (size_t i = 0; i < 6; ++i) {
-        const TElementCoefficients& c = ElementCoefficients[i];
-        EXPECT_EQ(std::ldexp(static_cast<long double>(c.SagWeight.Significand), c.SagWeight.Exponent), literals[i][0]);
-        EXPECT_EQ(std::ldexp(static_cast<long double>(c.IntWeight.Significand), c.IntWeight.Exponent), literals[i][1]);
-    }
-}
-
-TEST(ExtendedFormatTest, SoftwareToDoubleRoundsOnceLikeTheX87)
-{
-    std::mt19937_64 random(20261215);
-    for (int k = 0; k < 200000; ++k) {
-        uint64_t significand = random() | (uint64_t(1) << 63);
-        switch (k % 4) {
-        case 0: significand = (significand & ~uint64_t(0x7FF)) | 0x400; break; // exact tie
-        case 1: significand = (significand & ~uint64_t(0x7FF)) | 0x3FF; break; // just below
-        case 2: significand = (significand & ~uint64_t(0x7FF)) | 0x401; break; // just above
-        default: break;
-        }
-        // Mostly ordinary exponents, some in and around the subnormal range of double.
-        const int exponent = k % 10 == 0 ? -1150 + static_cast<int>(random() % 140)
-                                         : -200 + static_cast<int>(random() % 400);
-        const bool negative = (random() & 1) != 0;
-        long double native = std::ldexp(static_cast<long double>(significand), exponent);
-        TSoftExtended soft = ldexp(TSoftExtended(significand), exponent);
-        if (negative) {
-            native = -native;
-            soft = -soft;
-        }
-        const double expected = static_cast<double>(native);
-        ASSERT_EQ(std::bit_cast<uint64_t>(ToDouble(soft)), std::bit_cast<uint64_t>(expected))
-            << std::hex << significand << " × 2^" << std::dec << exponent;
-    }
-    EXPECT_EQ(std::bit_cast<uint64_t>(ToDouble(TSoftExtended(0))), 0u);
-    EXPECT_EQ(std::bit_cast<uint64_t>(ToDouble(-TSoftExtended(0))), std::bit_cast<uint64_t>(-0.0));
 }
 
 void ExpectSameBits(const TPowerResult& a, const TPowerResult& b, const TPowerInput& in)
@@ -102,71 +64,54 @@ void ExpectSameBits(const TPowerResult& a, const TPowerResult& b, const TPowerIn
     }
 }
 
+#if PUISSANCE_HAS_NATIVE_EXTENDED
+TEST(ExtendedFormatTest, WeightsMatchTheCompilersLiterals)
+{
+    const long double literals[6][2] = {{0.66L, 0.33L}, {0.02L, 0.98L}, {0.49L, 0.51L},
+                                        {0.25L, 0.75L}, {0.98L, 0.02L}, {0.02L, 0.98L}};
+    for (size_t i = 0; i < 6; ++i) {
+        const TElementCoefficients& c = ElementCoefficients[i];
+        EXPECT_EQ(std::ldexp(static_cast<long double>(c.SagWeight.Significand), c.SagWeight.Exponent), literals[i][0]);
+        EXPECT_EQ(std::ldexp(static_cast<long double>(c.IntWeight.Significand), c.IntWeight.Exponent), literals[i][1]);
+    }
+}
+
+TEST(ExtendedFormatTest, SoftwareToDoubleRoundsOnceLikeTheX87)
+{
+    std::mt19937_64 random(20261215);
+    for (int k = 0; k < 200000; ++k) {
+        const TExtendedValue value = NextRoundingCase(random, k);
+        long double native = std::ldexp(static_cast<long double>(value.Significand), value.Exponent);
+        TSoftExtended soft = ldexp(TSoftExtended(value.Significand), value.Exponent);
+        if (value.Negative) {
+            native = -native;
+            soft = -soft;
+        }
+        const double expected = static_cast<double>(native);
+        ASSERT_EQ(std::bit_cast<uint64_t>(ToDouble(soft)), std::bit_cast<uint64_t>(expected))
+            << std::hex << value.Significand << " × 2^" << std::dec << value.Exponent;
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(ToDouble(TSoftExtended(0))), 0u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ToDouble(-TSoftExtended(0))), std::bit_cast<uint64_t>(-0.0));
+}
+
 TEST(ExtendedFormatTest, NativeAndSoftwareAgreeBitForBit)
 {
-    std::mt19937_64 random(424242);
-    const auto any32 = [&] { return static_cast<int32_t>(static_cast<uint32_t>(random())); };
-    const auto between = [&](int32_t low, int32_t high) {
-        return static_cast<int32_t>(low + static_cast<int64_t>(random() % static_cast<uint64_t>(high - low + 1)));
-    };
-    // Spells that make one factor exactly zero for some element, and their neighbours.
-    const int32_t zeroing[] = {-66, -33, -2, -98, -49, -51, -25, -75, -100, 0, -67, -65, -1, -99};
-    TPowerInput in;
+    TPowerCases cases(424242);
     size_t failures = 0;
     size_t failuresAfterTerre = 0;
-    constexpr int Count = 120000;
-    for (int k = 0; k < Count; ++k) {
-        switch (k % 4) {
-        case 0: // the whole 32-bit range
-            in.BoostedSag = any32();
-            in.BoostedInt = any32();
-            for (int32_t& spell : in.SpellPower)
-                spell = any32();
-            break;
-        case 1: // what players type
-            in.BoostedSag = between(0, 3000);
-            in.BoostedInt = between(0, 3000);
-            for (int32_t& spell : in.SpellPower)
-                spell = between(-20, 150);
-            break;
-        case 2: // factors that vanish, small and large statistics
-            in.BoostedSag = k % 8 == 2 ? between(-200, 200) : any32();
-            in.BoostedInt = k % 8 == 2 ? between(-200, 200) : any32();
-            for (int32_t& spell : in.SpellPower)
-                spell = zeroing[random() % std::size(zeroing)];
-            break;
-        case 3:
-            if (k % 8 == 3) {
-                // Sag × 0.16 against Int × 0.17 at Terre: a tiny largest power, so the
-                // next percentage leaves the 64-bit range after Terre's succeeded.
-                const int32_t m = between(1, 1000000);
-                in.BoostedSag = 17 * m;
-                in.BoostedInt = 16 * m;
-                in.SpellPower[0] = -50;
-                for (size_t i = 1; i < 6; ++i)
-                    in.SpellPower[i] = -100 - between(0, 200);
-            } else {
-                // Zero statistics, and spells that zero a factor: largest powers of zero.
-                in.BoostedSag = random() % 2 ? 0 : between(-3, 3);
-                in.BoostedInt = random() % 2 ? 0 : between(-3, 3);
-                for (int32_t& spell : in.SpellPower)
-                    spell = zeroing[random() % std::size(zeroing)];
-            }
-            break;
-        default: // mixed magnitudes
-            in.BoostedSag = between(-100, 100);
-            in.BoostedInt = between(-100, 100);
-            for (int32_t& spell : in.SpellPower)
-                spell = random() % 3 == 0 ? any32() : between(-200, 200);
-            break;
+    constexpr int PerFamily = 17000;
+    for (int k = 0; k < PerFamily; ++k) {
+        for (const TPowerFamily family : AllPowerFamilies) {
+            const TPowerInput in = cases.Next(family);
+            const TPowerResult native = ComputePowerNative(in);
+            const TPowerResult soft = ComputePowerSoft(in);
+            ExpectSameBits(native, soft, in);
+            if (HasFatalFailure())
+                return;
+            failures += native.Failure != TFailure::None;
+            failuresAfterTerre += native.Failure != TFailure::None && native.FailedAt != TElement::Terre;
         }
-        const TPowerResult native = ComputePowerNative(in);
-        const TPowerResult soft = ComputePowerSoft(in);
-        ExpectSameBits(native, soft, in);
-        if (HasFatalFailure())
-            return;
-        failures += native.Failure != TFailure::None;
-        failuresAfterTerre += native.Failure != TFailure::None && native.FailedAt != TElement::Terre;
     }
     // The set must reach the failure paths, not only the ordinary one.
     EXPECT_GT(failures, 100u);
@@ -232,6 +177,57 @@ TEST(ExtendedFormatTest, NothingCarriesOverBetweenCalculations)
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(std::bit_cast<uint64_t>(after.Power[i]), std::bit_cast<uint64_t>(before.Power[i]));
         EXPECT_EQ(after.Percent[i], before.Percent[i]);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where long double is not the x87 format, the build must pick the software type by
+// itself, with no option set.
+TEST(ExtendedFormatTest, SoftwareTypeWhereLongDoubleIsNotX87)
+{
+    using Limits = std::numeric_limits<long double>;
+    const bool x87 = Limits::radix == 2 && Limits::digits == 64 && Limits::max_exponent == 16384;
+    if (!x87) {
+        EXPECT_TRUE((std::is_same_v<TExtended, TSoftExtended>));
+    }
+    EXPECT_EQ(PUISSANCE_HAS_NATIVE_EXTENDED != 0, x87);
+}
+
+// Under every rounding mode, with a flag already raised by the caller: the same bits,
+// and the caller's mode and flags as they were, none added.
+TEST(ExtendedFormatTest, CallersRoundingModeAndFlagsChangeNothingAndAreKept)
+{
+    TPowerInput ordinary;
+    ordinary.BoostedSag = 1818;
+    ordinary.BoostedInt = 1093;
+    ordinary.SpellPower = {12, 0, 25, 8, -66, 3};
+    TPowerInput failing = ordinary; // a tiny largest power: fails at Feu
+    failing.BoostedSag = 17;
+    failing.BoostedInt = 16;
+    failing.SpellPower = {-50, -100, -100, -100, -100, -100};
+    const TPowerResult ordinaryReference = ComputePower(ordinary);
+    const TPowerResult failingReference = ComputePower(failing);
+    ASSERT_EQ(failingReference.Failure, TFailure::InvalidOp);
+
+    const int original = std::fegetround();
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(mode);
+        for (const TPowerInput* in : {&ordinary, &failing}) {
+            ASSERT_EQ(std::fesetround(mode), 0);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            std::feraiseexcept(FE_DIVBYZERO);
+            const TPowerResult result = ComputePower(*in);
+            const int modeAfter = std::fegetround();
+            const int flagsAfter = std::fetestexcept(FE_ALL_EXCEPT);
+            std::fesetround(original);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            EXPECT_EQ(modeAfter, mode);
+            EXPECT_EQ(flagsAfter, FE_DIVBYZERO);
+            ExpectSameBits(in == &ordinary ? ordinaryReference : failingReference, result, *in);
+        }
     }
 }
 
