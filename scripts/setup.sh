@@ -29,6 +29,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file lintian
   dbus-daemon at-spi2-core python3-pyatspi
   weston xwayland qt6-wayland
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
 )
 
 case "$profile" in
