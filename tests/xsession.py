@@ -195,6 +195,17 @@ class XSession:
             self.children.remove(process)
         return process.returncode
 
+    def wait_exit_zero(self, process, timeout=10):
+        """Waits for a process started here to end by itself, with exit code 0."""
+        try:
+            code = process.wait(timeout=min(timeout, max(self.remaining(), 1)))
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program did not end within {timeout:g} s") from None
+        if process in self.children:
+            self.children.remove(process)
+        if code != 0:
+            raise TestFailure(f"the program ended with exit code {code}, expected 0")
+
     def stop(self):
         """Stops every process started here, the newest first: asks, then kills after 3 s."""
         running = [process for process in reversed(self.children) if process.poll() is None]

@@ -28,7 +28,6 @@ import argparse
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import time
 
@@ -62,13 +61,7 @@ def end(session, how=None):
         session.stop_process(session.app)
         return
     how(session)
-    try:
-        code = session.app.wait(timeout=min(10, max(session.remaining(), 1)))
-    except subprocess.TimeoutExpired:
-        raise TestFailure("the program did not end within 10 s") from None
-    if code != 0:
-        raise TestFailure(f"the program ended with exit code {code}, expected 0")
-    session.children.remove(session.app)
+    session.wait_exit_zero(session.app)
 
 
 def grab(session, window, name):

@@ -35,7 +35,6 @@ it. All processes started here are stopped on the way out.
 
 import argparse
 import os
-import subprocess
 import sys
 import time
 
@@ -410,12 +409,7 @@ def check_quit(session):
     else:
         step("Alt+F4 on the main window ends the program with exit code 0")
         session.key("alt+F4")
-    try:
-        code = session.app.wait(timeout=min(10, max(session.remaining(), 1)))
-    except subprocess.TimeoutExpired:
-        raise TestFailure("the program did not end within 10 s") from None
-    if code != 0:
-        raise TestFailure(f"the program ended with exit code {code}, expected 0")
+    session.wait_exit_zero(session.app)
     step.note("exit code 0")
 
 
