@@ -6,7 +6,7 @@
 #   2. the core's tests again with the software extended type forced, in build-soft/,
 #      and the core on arm64 and s390x under qemu (scripts/cross-test.sh), each held to
 #      the vectors that build/ wrote with the x87 type;
-#   3. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/;
+#   3. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
 #   4. the whole suite but the tests that start the program on an X server, with ASan
 #      and UBSan, in build-asan/.
 set -euo pipefail
@@ -24,8 +24,26 @@ scripts/build.sh soft -DPUISSANCE_VECTOR_FILE="$PWD/build/core-vectors.txt"
 ctest --preset soft
 scripts/cross-test.sh build/core-vectors.txt
 
-echo "== fuzzing"
-scripts/fuzz.sh
+# Fuzzing keeps one core busy for its fixed time; the sanitizer build and suite use the
+# rest meanwhile. The fuzzers' report follows the sanitizer suite's.
+echo "== fuzzing, beside the sanitizer build (its report follows)"
+fuzz_log="$(mktemp)"
+scripts/fuzz.sh >"$fuzz_log" 2>&1 &
+fuzz=$!
+trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 
 echo "== address and undefined-behaviour sanitizers"
-scripts/sanitize.sh
+sanitize_status=0
+scripts/sanitize.sh || sanitize_status=$?
+
+fuzz_status=0
+wait "$fuzz" || fuzz_status=$?
+trap - EXIT
+echo "== fuzzing"
+cat "$fuzz_log"
+rm -f "$fuzz_log"
+if [ "$sanitize_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
+  echo "Failed: sanitizer suite exit $sanitize_status, fuzzing exit $fuzz_status." >&2
+  exit 1
+fi
+echo "== every stage passed"
