@@ -215,10 +215,15 @@ def check_boxes_return(session, program):
 
 def other_window(session):
     """Another program's window, active."""
+    def shown():
+        return session.run("xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).split()
+
+    # The new program's window, not one that an earlier case's program may still be
+    # taking down.
+    earlier = set(shown())
     session.spawn(["xmessage", "-geometry", "+650+620", "autre programme"])
-    window = session.wait_for(
-        lambda: (session.run("xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).split()
-                 or [None])[0], 10, "the other program's window")
+    window = session.wait_for(lambda: next((w for w in shown() if w not in earlier), None),
+                              10, "the other program's window")
     session.activate(int(window))
     session.wait_focus(int(window), "the other program's window")
     return int(window)
