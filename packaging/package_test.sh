@@ -150,15 +150,23 @@ differing="$(compare -metric AE "$source/ui/icons/MainIcon.xpm" "$png" null: 2>&
 cmp -s "$source/ui/icons/puissance.svg" "$root/usr/share/icons/hicolor/scalable/apps/puissance.svg" ||
     fail "the scalable icon is not ui/icons/puissance.svg"
 
+# Waits up to 10 s for a server started in the background: until the command after its
+# name succeeds; fails with the server's log if it ends first.
+wait_until_ready() {
+    local pid=$1 log=$2 name=$3
+    shift 3
+    for _ in $(seq 100); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$name did not start"; }
+        sleep 0.1
+    done
+}
+
 step "starting the installed program"
 # The tests' shared virtual X server: it names its display once it is ready.
 python3 "$source/tests/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-done
+wait_until_ready "$xvfb_pid" "$work/xvfb.log" Xvfb test -s "$work/display"
 [ -s "$work/display" ] || fail "Xvfb gave no display"
 export DISPLAY="$(head -n 1 "$work/display")"
 echo "display $DISPLAY"
@@ -216,11 +224,7 @@ mkdir -m 700 "$runtime"
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=puissance-package --idle-time=0 \
     --log="$work/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/puissance-package" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || { cat "$work/weston.log" >&2; fail "weston did not start"; }
-    sleep 0.1
-done
+wait_until_ready "$weston_pid" "$work/weston.log" weston test -S "$runtime/puissance-package"
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=puissance-package \
     XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$program" >"$work/wayland.log" 2>&1 &
 program_pid=$!
