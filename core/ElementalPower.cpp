@@ -51,7 +51,6 @@ T FromWeight(const TWeight& weight)
 }
 
 int64_t ToInt64(double value) { return static_cast<int64_t>(value); }
-int64_t ToInt64(const TSoftExtended& value) { return value.template convert_to<int64_t>(); }
 
 #if PUISSANCE_HAS_NATIVE_EXTENDED
 int64_t ToInt64(long double value) { return static_cast<int64_t>(value); }
@@ -60,7 +59,10 @@ int64_t ToInt64(long double value) { return static_cast<int64_t>(value); }
 // a double is the one rounding that the calculation allows.
 double ToDouble(long double value) { return static_cast<double>(value); }
 #endif
+#if PUISSANCE_HAS_SOFT_EXTENDED
+int64_t ToInt64(const TSoftExtended& value) { return value.template convert_to<int64_t>(); }
 using ::ToDouble; // the software type's, declared in ExtendedFormat.h
+#endif
 
 // Nearest integer, ties to even, from exact steps only (truncation, the subtraction of
 // the integer part, comparisons), so it does not depend on the rounding mode: 2.5 gives
@@ -195,13 +197,16 @@ TPowerResult InKnownEnvironment(TCalculate calculate, const TPowerInput& input)
 }
 #endif
 
+#if PUISSANCE_HAS_SOFT_EXTENDED
 [[gnu::noinline]] TPowerResult CalculateSoft(const TPowerInput& input)
 {
     return Calculate<TSoftExtended>(input);
 }
+#endif
 
 } // namespace
 
+#if PUISSANCE_HAS_SOFT_EXTENDED
 double ToDouble(const TSoftExtended& value)
 {
     if (value == 0)
@@ -230,6 +235,7 @@ double ToDouble(const TSoftExtended& value)
     const double magnitude = std::ldexp(static_cast<double>(rounded), exponent - 64 + dropped);
     return negative ? -magnitude : magnitude;
 }
+#endif
 
 #if PUISSANCE_HAS_NATIVE_EXTENDED
 TPowerResult ComputePowerNative(const TPowerInput& input)
@@ -238,10 +244,12 @@ TPowerResult ComputePowerNative(const TPowerInput& input)
 }
 #endif
 
+#if PUISSANCE_HAS_SOFT_EXTENDED
 TPowerResult ComputePowerSoft(const TPowerInput& input)
 {
     return InKnownEnvironment(CalculateSoft, input);
 }
+#endif
 
 TPowerResult ComputePower(const TPowerInput& input)
 {

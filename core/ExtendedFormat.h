@@ -8,10 +8,17 @@
 // range, everywhere else, and on x86 too when PUISSANCE_SOFT_EXTENDED is set.
 // ComputePowerNative and ComputePowerSoft are the calculation with each; ComputePower
 // calls the one for TExtended.
+//
+// The build defines PUISSANCE_HAS_SOFT_EXTENDED to 1 where the software type is compiled:
+// wherever it carries the calculation, and on x86 for the tests, benchmarks and fuzzers
+// that compare it with the native type. The program alone on x86 leaves it out, and
+// needs no Boost.
 
 #include "ElementalPower.h"
 
+#if PUISSANCE_HAS_SOFT_EXTENDED
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#endif
 
 #include <cstdint>
 #include <limits>
@@ -30,16 +37,20 @@ static_assert(std::numeric_limits<long double>::radix == 2 && std::numeric_limit
 using TNativeExtended = long double;
 #endif
 
+#if PUISSANCE_HAS_SOFT_EXTENDED
 // 64 significand bits, exponent range of the x87 format. Expression templates are off so
 // that each operator is one rounded operation, as in the native type.
 using TSoftExtended = boost::multiprecision::number<
     boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void, std::int16_t, -16382, 16383>,
     boost::multiprecision::et_off>;
+#endif
 
 #if PUISSANCE_HAS_NATIVE_EXTENDED && !defined(PUISSANCE_SOFT_EXTENDED)
 using TExtended = TNativeExtended;
-#else
+#elif PUISSANCE_HAS_SOFT_EXTENDED
 using TExtended = TSoftExtended;
+#else
+#error "long double is not the x87 extended format here: build with the software type (core/CMakeLists.txt)"
 #endif
 
 // Both run in a floating-point environment of their own (round to nearest, exceptions
@@ -48,8 +59,10 @@ using TExtended = TSoftExtended;
 #if PUISSANCE_HAS_NATIVE_EXTENDED
 TPowerResult ComputePowerNative(const TPowerInput& input);
 #endif
+#if PUISSANCE_HAS_SOFT_EXTENDED
 TPowerResult ComputePowerSoft(const TPowerInput& input);
 
 // Rounds a finite value to the nearest double, ties to even, in one step (subnormal
 // results included), keeping the sign of zero.
 double ToDouble(const TSoftExtended& value);
+#endif

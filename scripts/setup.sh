@@ -11,17 +11,27 @@ set -euo pipefail
 profile="${1:-test}"
 
 # Building and running the program: compiler, CMake and Ninja, Qt 6 (qt6-base-dev brings
-# the X11 platform plugin), Qt's SVG icon engine for the window icon, Boost, and the font
-# the window is drawn with.
+# the X11 platform plugin), Qt's SVG icon engine for the window icon, and the font the
+# window is drawn with.
 run_packages=(
   cmake ninja-build g++
-  qt6-base-dev libqt6svg6 libboost-dev
+  qt6-base-dev libqt6svg6
   fonts-dejavu-extra
 )
+
+# Boost's headers, for the software extended type. The program computes with it wherever
+# long double is not the x87 format, that is on every processor but x86; the tests build
+# it on x86 too, to compare the two (core/CMakeLists.txt).
+soft_type_packages=(libboost-dev)
+case "$(dpkg --print-architecture)" in
+  amd64 | i386) ;;
+  *) run_packages+=("${soft_type_packages[@]}"); soft_type_packages=() ;;
+esac
 
 # The tests, the package test, the fuzzers and the benchmarks. Add a package a test
 # needs here. Installed with the packages they recommend, as on a desktop.
 test_packages=(
+  "${soft_type_packages[@]}"
   clang libclang-rt-14-dev pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

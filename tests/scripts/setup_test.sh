@@ -23,6 +23,10 @@ package="${!#}"
 for missing in $MISSING; do [ "$missing" = "$package" ] && exit 1; done
 echo installed
 END
+cat >"$bin/dpkg" <<'END'
+#!/bin/bash
+[ "$*" = --print-architecture ] && echo "$ARCH"
+END
 cat >"$bin/id" <<'END'
 #!/bin/bash
 echo "$USER_ID"
@@ -40,8 +44,8 @@ echo "frontend=${DEBIAN_FRONTEND:-unset} $*" >>"$LOG"
 END
 chmod +x "$bin"/*
 
-# run NAME PROFILE USER_ID SUDO(absent|0|1) MISSING...: runs the script, keeps its
-# status, its standard error and the apt-get calls.
+# run NAME PROFILE USER_ID SUDO(absent|0|1) MISSING...: runs the script on $ARCH (amd64
+# unless set), keeps its status, its standard error and the apt-get calls.
 run() {
     local name="$1" profile="$2" user_id="$3" sudo="$4"
     shift 4
@@ -50,16 +54,16 @@ run() {
     log="$work/$name.apt"
     : >"$log"
     status=0
-    env -i PATH="$bin" LOG="$log" USER_ID="$user_id" SUDO_ANSWER="${sudo/absent/1}" MISSING="$*" \
+    env -i PATH="$bin" LOG="$log" ARCH="${ARCH:-amd64}" USER_ID="$user_id" SUDO_ANSWER="${sudo/absent/1}" MISSING="$*" \
         bash "$setup" "$profile" >"$work/$name.out" 2>"$work/$name.err" || status=$?
     err="$(cat "$work/$name.err")"
     apt="$(cat "$log")"
 }
 
-# name | profile | user id | sudo | missing packages | expected apt-get install words
-while IFS='|' read -r name profile user_id sudo missing expected; do
+# name | architecture | profile | user id | sudo | missing packages | expected apt-get install words
+while IFS='|' read -r name arch profile user_id sudo missing expected; do
     [ -n "$name" ] || continue
-    run "$name" "$profile" "$user_id" "$sudo" $missing
+    ARCH="$arch" run "$name" "$profile" "$user_id" "$sudo" $missing
     [ "$status" -eq 0 ] || fail "$name: status $status: $err"
     if [ -z "$expected" ]; then
         [ -z "$apt" ] || fail "$name: apt-get ran: $apt"
@@ -70,12 +74,17 @@ while IFS='|' read -r name profile user_id sudo missing expected; do
 $want install --no-upgrade --no-remove$expected" ] || fail "$name: apt-get calls:
 $apt"
 done <<'CASES'
-nothing missing, as root|test|0|absent|||
-nothing missing, as a user without sudo|run|1000|absent|||
-run list as root|run|0|absent|cmake qt6-base-dev| --no-install-recommends cmake qt6-base-dev
-test packages are not run packages|run|1000|0|xvfb lintian||
-run list through sudo|run|1000|0|g++ fonts-dejavu-extra xvfb| --no-install-recommends g++ fonts-dejavu-extra
-test list through sudo, with recommends|test|1000|0|ninja-build xvfb lintian| ninja-build xvfb lintian
+nothing missing, as root|amd64|test|0|absent|||
+nothing missing, as a user without sudo|amd64|run|1000|absent|||
+run list as root|amd64|run|0|absent|cmake qt6-base-dev| --no-install-recommends cmake qt6-base-dev
+test packages are not run packages|amd64|run|1000|0|xvfb lintian||
+run list through sudo|amd64|run|1000|0|g++ fonts-dejavu-extra xvfb| --no-install-recommends g++ fonts-dejavu-extra
+test list through sudo, with recommends|amd64|test|1000|0|ninja-build xvfb lintian| ninja-build xvfb lintian
+the program needs no Boost on x86|amd64|run|0|absent|libboost-dev||
+nor on 32-bit x86|i386|run|0|absent|libboost-dev||
+the tests need Boost on x86|amd64|test|0|absent|libboost-dev cmake| cmake libboost-dev
+the program needs Boost elsewhere|arm64|run|0|absent|libboost-dev cmake| --no-install-recommends cmake libboost-dev
+named once for the tests elsewhere|s390x|test|0|absent|libboost-dev| libboost-dev
 CASES
 
 # name | user id | sudo | the reason the sentence gives
