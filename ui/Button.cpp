@@ -23,3 +23,5 @@ void TButton::keyPressEvent(QKeyEvent* event)
     }
     QPushButton::keyPressEvent(event);
 }
+
+#include "moc_Button.cpp"

@@ -46,3 +46,5 @@ bool TCaretBlink::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_CaretBlink.cpp"

@@ -174,3 +174,5 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
     event->accept();
 }
+
+#include "moc_Edit.cpp"

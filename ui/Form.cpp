@@ -42,3 +42,5 @@ bool TForm::event(QEvent* event)
     }
     return QWidget::event(event);
 }
+
+#include "moc_Form.cpp"

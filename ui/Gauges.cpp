@@ -220,3 +220,5 @@ void TGauge::paintEvent(QPaintEvent*)
     // At the scale of the screen the widget is on, so that nothing is enlarged afterwards.
     QPainter(this).drawImage(0, 0, Compose(devicePixelRatioF()));
 }
+
+#include "moc_Gauges.cpp"

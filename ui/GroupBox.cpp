@@ -36,3 +36,5 @@ void TGroupBox::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FCaption);
 }
+
+#include "moc_GroupBox.cpp"

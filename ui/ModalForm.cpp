@@ -45,3 +45,5 @@ bool TModalForm::event(QEvent* event)
     }
     return TForm::event(event);
 }
+
+#include "moc_ModalForm.cpp"

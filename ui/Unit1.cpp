@@ -441,3 +441,5 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->ignore();
     Application->Terminate();
 }
+
+#include "moc_Unit1.cpp"

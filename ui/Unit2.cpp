@@ -12,10 +12,10 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-constexpr int WindowLeft = 192; // the main window's opening point
-constexpr int WindowTop = 107;
-constexpr int WindowWidth = 360; // outer size
-constexpr int WindowHeight = 174;
+constexpr int Form2Left = 192; // the main window's opening point
+constexpr int Form2Top = 107;
+constexpr int Form2Width = 360; // outer size
+constexpr int Form2Height = 174;
 
 struct TPlace {
     int Left, Top, Width, Height;
@@ -70,7 +70,7 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Application->Protect([this] { Button1Click(); }); });
 
     QWidget::setTabOrder(Memo1, Button1);
-    SetOuterGeometry(QRect(WindowLeft, WindowTop, WindowWidth, WindowHeight));
+    SetOuterGeometry(QRect(Form2Left, Form2Top, Form2Width, Form2Height));
 }
 
 TForm2::~TForm2()
@@ -83,3 +83,5 @@ void TForm2::Button1Click()
 {
     Form2->close();
 }
+
+#include "moc_Unit2.cpp"
