@@ -3,11 +3,14 @@
 #   1. the whole suite (core, widgets on the offscreen platform, the program end to end
 #      under a virtual X server, the package) in build/; only the tests that drive the
 #      program under a virtual X server get a second try;
-#   2. the core's tests again with the software extended type forced, in build-soft/,
+#   2. the program as the run command builds it (the package preset: optimised, one
+#      compile per library, on x86 without the software type), in build-package/, driven
+#      end to end under a virtual X server;
+#   3. the core's tests again with the software extended type forced, in build-soft/,
 #      and the core on arm64 and s390x under qemu (scripts/cross-test.sh), each held to
 #      the vectors that build/ wrote with the x87 type;
-#   3. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
-#   4. the whole suite but the tests that start the program on an X server, with ASan
+#   4. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
+#   5. the whole suite but the tests that start the program on an X server, with ASan
 #      and UBSan, in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +21,21 @@ scripts/build.sh default
 ctest --preset default
 echo "== tests on a virtual display server"
 ctest --preset display
+
+echo "== the program as the run command builds it, end to end"
+scripts/build.sh package
+case "$(dpkg --print-architecture)" in
+  amd64 | i386)
+    if grep -q '^Boost_DIR:' build-package/CMakeCache.txt; then
+      echo "The program alone looked for Boost on x86, where it computes with long double." >&2
+      exit 1
+    fi ;;
+esac
+# A second try, as for the tests above that drive the program on a display server.
+for attempt in 1 2; do
+  env -u QT_QPA_PLATFORM python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none && break
+  [ "$attempt" -eq 1 ] || exit 1
+done
 
 echo "== core tests with the software extended type"
 scripts/build.sh soft -DPUISSANCE_VECTOR_FILE="$PWD/build/core-vectors.txt"
