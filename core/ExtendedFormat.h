@@ -50,7 +50,7 @@ using TExtended = TNativeExtended;
 #elif PUISSANCE_HAS_SOFT_EXTENDED
 using TExtended = TSoftExtended;
 #else
-#error "long double is not the x87 extended format here: build with the software type (core/CMakeLists.txt)"
+#error "long double is not the x87 extended format here: configure with -DPUISSANCE_SOFT_EXTENDED=ON"
 #endif
 
 // Both run in a floating-point environment of their own (round to nearest, exceptions
