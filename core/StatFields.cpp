@@ -10,8 +10,14 @@ TStatFields::TStatFields(TErrorReport& errorReport)
         pure.SetText("0"); // no rule bound yet, so nothing runs
         pure.SetErrorReport(&errorReport);
         boosted.SetErrorReport(&errorReport);
-        pure.SetOnChange([this, stat] { PureChanged(stat); });
-        boosted.SetOnChange([this, stat] { BoostedChanged(stat); });
+    }
+}
+
+void BindStatRules(TStatFields& fields)
+{
+    for (const TStat stat : AllStats) {
+        fields.Pure(stat).SetOnChange([&fields, stat] { fields.PureChanged(stat); });
+        fields.Boosted(stat).SetOnChange([&fields, stat] { fields.BoostedChanged(stat); });
     }
 }
 
@@ -22,7 +28,7 @@ void TStatFields::PureChanged(TStat stat)
     if (pure.Text().empty())
         pure.SetText("0"); // runs this rule again, nested, on "0"
     boosted.SetText(pure.Text());
-    FieldTextToInt(boosted.Text());
+    FieldTextToInt(boosted.Text()); // read only to raise: a text that is no integer is reported here
     boosted.SetFontColor(clWindowText);
 }
 

@@ -4,7 +4,9 @@
 // copied into the boosted field, a boosted value above its pure value turns green, and
 // the first activation copies every pure text into the (empty) boosted fields.
 // Every rule reads the texts afresh at each step: a nested rule may have changed them.
-// It does not know about the window; the window binds its controls to these fields.
+// It does not know about the window, and it binds no field itself: a window binds each
+// field's OnChange to the rule of its statistic, once (BindStatRules does it for a
+// window-less user).
 
 #include "EntryField.h"
 
@@ -20,7 +22,8 @@ inline constexpr std::array<TStat, StatCount> AllStats = {TStat::Force, TStat::E
 
 class TStatFields {
 public:
-    // Errors that escape a rule go to `errorReport`, which must outlive this object.
+    // Pure texts "0", boosted texts empty, no rule bound. Errors that escape a rule go
+    // to `errorReport`, which must outlive this object.
     explicit TStatFields(TErrorReport& errorReport);
     TStatFields(const TStatFields&) = delete;
     TStatFields& operator=(const TStatFields&) = delete;
@@ -36,3 +39,8 @@ private:
     std::array<TEntryField, StatCount> FPure;
     std::array<TEntryField, StatCount> FBoosted;
 };
+
+// Binds each pure field to PureChanged and each boosted field to BoostedChanged of its
+// statistic: the binding for users without a window of their own (the tests, the
+// fuzzer, the page's model). The desktop window binds through its named handlers.
+void BindStatRules(TStatFields& fields);

@@ -154,6 +154,34 @@ TEST_F(StatFieldsTest, StartsWithPureZeroAndEmptyBoostedUntilActivation)
     }
 }
 
+// The fields bind nothing themselves, so that a window's own handlers are the one binding;
+// BindStatRules gives each field the rule of its own statistic.
+TEST(StatFieldsBindingTest, FieldsRunNoRuleUntilBoundThenEachItsOwn)
+{
+    std::vector<std::string> reports;
+    TErrorReport report = [&](const std::string& message) { reports.push_back(message); };
+    TStatFields fields(report);
+    fields.Pure(TStat::Dext).UserChanged("");
+    fields.Boosted(TStat::Sag).UserChanged("x");
+    EXPECT_EQ(fields.Pure(TStat::Dext).Text(), "");
+    EXPECT_EQ(fields.Boosted(TStat::Dext).Text(), "");
+    EXPECT_TRUE(reports.empty());
+
+    BindStatRules(fields);
+    for (const TStat stat : AllStats) {
+        SCOPED_TRACE(static_cast<int>(stat));
+        const std::string text = std::to_string(10 + static_cast<int>(stat));
+        fields.Pure(stat).UserChanged(text); // the pure rule of this statistic copies it
+        for (const TStat other : AllStats) {
+            const std::string expected = other < stat ? "99" : other == stat ? text : "";
+            EXPECT_EQ(fields.Boosted(other).Text(), expected);
+        }
+        fields.Boosted(stat).UserChanged("99"); // the boosted rule of this statistic colours it
+        EXPECT_EQ(fields.Boosted(stat).FontColor(), clGreen);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 enum class TEvent { UserSetsPure, UserSetsBoosted };
 enum class TExpectColor { WindowText, Green, Unchanged };
 

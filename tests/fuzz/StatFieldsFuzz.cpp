@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t reports = 0;
     TErrorReport report = [&reports](const std::string&) { ++reports; };
     TStatFields fields(report);
+    BindStatRules(fields);
     bool activated = false;
 
     for (size_t k = 0; k + 1 < size; k += 2) {
