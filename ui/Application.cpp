@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "CaretBlink.h"
+#include "ErrorText.h"
 #include "Errors.h"
 #include "ModalForm.h"
 
@@ -124,49 +125,6 @@ int& TApplication::ChoosePlatform(int& argc)
     return argc;
 }
 
-QString ApplicationTitleFromPath(const QString& programPath)
-{
-    QString name = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
-}
-
-QString ErrorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + QLatin1Char('.');
-    return message;
-}
-
-QString ErrorBoxDisplayText(const QString& text)
-{
-    // A label lays out every character it holds; a message quoting a field of a million
-    // characters would freeze the box. Nobody reads that much: keep both ends.
-    constexpr qsizetype Kept = 2000;
-    const QString kept = text.size() <= 2 * Kept ? text : text.left(Kept) + QStringLiteral(" […] ") + text.right(Kept);
-
-    // A word too long for the box is broken, as the desktop's own message boxes do, so
-    // that the box stays narrower than the screen: an invisible break opportunity
-    // (zero-width space) after every 64 characters of a run without blanks.
-    constexpr qsizetype LongestRun = 64;
-    QString shown;
-    shown.reserve(kept.size() + kept.size() / LongestRun);
-    qsizetype run = 0;
-    for (const QChar character : kept) {
-        run = character.isSpace() ? 0 : run + 1;
-        if (run > LongestRun && !character.isLowSurrogate()) {
-            shown += QChar(0x200B);
-            run = 1;
-        }
-        shown += character;
-    }
-    return shown;
-}
-
 bool TQtApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
@@ -180,7 +138,7 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event)
 
 TApplication::TApplication(int& argc, char** argv)
     : FArgc(argc > 0 ? 1 : 0), FArgv{argc > 0 ? argv[0] : nullptr, nullptr}, FQt(ChoosePlatform(FArgc), FArgv),
-      FTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()))
+      FTitle(QString::fromStdString(ApplicationTitleFromPath(QCoreApplication::applicationFilePath().toStdString())))
 {
     Application = this;
     // The title names the program on the desktop (WM_CLASS on X11). Not the display name:
@@ -281,7 +239,7 @@ void TApplication::ShowException(const QString& message)
     QPointer<QWidget> window = InputWindow();
     QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
 
-    QMessageBox box(QMessageBox::Critical, FTitle, ErrorBoxDisplayText(ErrorBoxText(message)), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, FTitle, QString::fromStdString(ErrorBoxDisplayText(ErrorBoxText(message.toStdString()))), QMessageBox::Ok,
                     window);
     // Field texts are quoted in messages: "<b>x</b>" must show as typed, never as markup.
     box.setTextFormat(Qt::PlainText);

@@ -20,19 +20,6 @@ class QSocketNotifier;
 class TCaretBlink;
 class TModalForm;
 
-// "PUISSANCE" gives "Puissance", "Mon.Outil.bin" gives "Mon": the name after the last path
-// separator, cut before its first ".", every character after the first in lower case.
-QString ApplicationTitleFromPath(const QString& programPath);
-
-// The error box's text: a full stop is added after a non-empty message whose last
-// character's code is above that of "." (a letter, a digit, ":" or "?").
-QString ErrorBoxText(const QString& message);
-
-// The text the box shows for `text`: the whole of it up to a few thousand characters,
-// beyond that its beginning and end around an ellipsis; long runs without blanks get
-// invisible break opportunities. The box stays usable and within the screen.
-QString ErrorBoxDisplayText(const QString& text);
-
 // The font of both windows.
 QFont WindowFont();
 

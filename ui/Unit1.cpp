@@ -2,8 +2,8 @@
 
 #include "Application.h"
 #include "Button.h"
+#include "Calculer.h"
 #include "Edit.h"
-#include "FieldText.h"
 #include "Gauges.h"
 #include "GroupBox.h"
 #include "QtColor.h"
@@ -14,147 +14,149 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include <algorithm>
-#include <type_traits>
 #include <variant>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-// Pixels for 96 pixels per inch and a window font whose text is 13 pixels high. Groups
-// and buttons are placed in the client area, the other controls in their group.
-constexpr int WindowLeft = 192;
-constexpr int WindowTop = 107;
-constexpr int WindowWidth = 581; // outer size, frame and title bar included
-constexpr int WindowHeight = 505;
-// The controls reach x = 557 and y = 465: a client area at least that large shows them
-// all, without scroll bars; a smaller one scrolls, as far as the controls reach.
-constexpr int ExtentRight = 557;
-constexpr int ExtentBottom = 465;
-
-enum class TParent : uint8_t { ClientArea, GroupBox1, GroupBox3, GroupBox4 };
-
 // The member a row creates; its type says which kind of control it is.
 using TMember = std::variant<TGroupBox* TForm1::*, QLabel* TForm1::*, TEdit* TForm1::*, TGauge* TForm1::*,
                              TButton* TForm1::*>;
 
-enum TOption : uint8_t {
-    NoOption = 0,
-    ReadOnly = 1, // a field the user cannot type into (it still takes the focus)
-    Wrapped = 2,  // a label of fixed size, its text centred and wrapped
-};
-
-// One control. A label's size follows its text: its row gives the width the text takes
-// in the layout's 13-pixel font, and the label keeps the right edge Left + Width, so
-// that it stays against its field whatever the font measures.
-struct TControlRow {
-    TMember Member;
-    const char* Name; // object name
-    TParent Parent;
-    int Left, Top, Width, Height;
-    const char* Text;           // caption, or a field's first text
-    int TabPosition;            // 1 for the first control Tab reaches; 0 for none
-    const char* AccessibleName; // nullptr: Qt's own, from the caption
-    TRole Role;
-    void (TForm1::*Click)() = nullptr; // a button's handler
-    uint8_t Options = NoOption;
-    TColor Color = clBlack;     // a gauge's bar
-};
-
-using enum TParent;
-using enum TElement;
-using enum TStat;
 using F = TForm1;
 
-// What assistive technologies call a field or gauge is its group, row and column as the
-// window shows them: the labels beside them are placed by hand, not tied to them, so Qt
-// could not find these names itself. The Eau fields come before the Air fields in tab
-// order, and "Quitter" before "Calculer" and "A propos".
+// The window's side of each row of MainControls(): the member that holds the control,
+// and the handlers of its events: a button's click, a statistic field's change.
+struct TAttachment {
+    const char* Name;
+    TMember Member;
+    void (F::*Click)() = nullptr;
+    void (F::*Change)() = nullptr;
+};
+
+// The control's name and its member, written once.
+#define CONTROL(member) #member, &F::member
+
 // clang-format off
-const TControlRow ControlRows[] = {
-//   member        name        parent      left top  width height text  tab  accessible name  role  click  options  colour
-    {&F::GroupBox1, "GroupBox1", ClientArea, 6, 6, 259, 241, "    Statistiques :    ", 0, nullptr, {}},
-    {&F::GroupBox3, "GroupBox3", ClientArea, 270, 6, 197, 243, "   Puissance de sort :    ", 0, nullptr, {}},
-    {&F::GroupBox4, "GroupBox4", ClientArea, 6, 254, 551, 211, "   Puissance elementaliste :   ", 0, nullptr, {}},
+const TAttachment Attachments[] = {
+    {CONTROL(GroupBox1)}, {CONTROL(GroupBox3)}, {CONTROL(GroupBox4)},
 
-    {&F::Label6, "Label6", GroupBox1, 92, 46, 16, 13, "Pur", 0, nullptr, {}},
-    {&F::Label7, "Label7", GroupBox1, 144, 46, 33, 13, "Booste", 0, nullptr, {}},
-    {&F::Label1, "Label1", GroupBox1, 30, 66, 33, 13, "Force :", 0, nullptr, {}},
-    {&F::Label2, "Label2", GroupBox1, 38, 91, 25, 13, "End :", 0, nullptr, {}},
-    {&F::Label3, "Label3", GroupBox1, 35, 112, 28, 13, "Dext :", 0, nullptr, {}},
-    {&F::Label4, "Label4", GroupBox1, 38, 139, 25, 13, "Sag :", 0, nullptr, {}},
-    {&F::Label5, "Label5", GroupBox1, 45, 162, 18, 13, "Int :", 0, nullptr, {}},
-    {&F::Label26, "Label26", GroupBox3, 84, 18, 25, 13, "Puiss", 0, nullptr, {}},
-    {&F::Label20, "Label20", GroupBox3, 20, 38, 34, 13, "Terre : ", 0, nullptr, {}},
-    {&F::Label21, "Label21", GroupBox3, 27, 64, 27, 13, "Feu : ", 0, nullptr, {}},
-    {&F::Label22, "Label22", GroupBox3, 33, 86, 21, 13, "Air : ", 0, nullptr, {}},
-    {&F::Label23, "Label23", GroupBox3, 26, 110, 28, 13, "Eau : ", 0, nullptr, {}},
-    {&F::Label24, "Label24", GroupBox3, 8, 132, 46, 13, "Lumiere : ", 0, nullptr, {}},
-    {&F::Label46, "Label46", GroupBox3, 16, 156, 38, 13, "Necro : ", 0, nullptr, {}},
-    {&F::Label28, "Label28", GroupBox4, 28, 26, 34, 13, "Terre : ", 0, nullptr, {}},
-    {&F::Label29, "Label29", GroupBox4, 35, 52, 27, 13, "Feu : ", 0, nullptr, {}},
-    {&F::Label30, "Label30", GroupBox4, 41, 74, 21, 13, "Air : ", 0, nullptr, {}},
-    {&F::Label31, "Label31", GroupBox4, 34, 98, 28, 13, "Eau : ", 0, nullptr, {}},
-    {&F::Label32, "Label32", GroupBox4, 16, 120, 46, 13, "Lumiere : ", 0, nullptr, {}},
-    {&F::Label45, "Label45", GroupBox4, 24, 148, 38, 13, "Necro : ", 0, nullptr, {}},
-    {&F::Label47, "Label47", GroupBox3, 14, 192, 99, 27, "Rang de puissance magique brute : ", 0, nullptr, {}, nullptr, Wrapped},
+    {CONTROL(Label1)}, {CONTROL(Label2)}, {CONTROL(Label3)}, {CONTROL(Label4)}, {CONTROL(Label5)},
+    {CONTROL(Label6)}, {CONTROL(Label7)},
+    {CONTROL(Label20)}, {CONTROL(Label21)}, {CONTROL(Label22)}, {CONTROL(Label23)}, {CONTROL(Label24)},
+    {CONTROL(Label26)}, {CONTROL(Label46)}, {CONTROL(Label47)},
+    {CONTROL(Label28)}, {CONTROL(Label29)}, {CONTROL(Label30)}, {CONTROL(Label31)}, {CONTROL(Label32)},
+    {CONTROL(Label45)},
 
-    {&F::Gauge1, "Gauge1", GroupBox4, 72, 26, 411, 17, "", 0, "Jauge Terre", GaugeRole(Terre), nullptr, NoOption, clGreen},
-    {&F::Gauge2, "Gauge2", GroupBox4, 72, 52, 411, 17, "", 0, "Jauge Feu", GaugeRole(Feu), nullptr, NoOption, clRed},
-    {&F::Gauge3, "Gauge3", GroupBox4, 72, 74, 411, 17, "", 0, "Jauge Air", GaugeRole(Air), nullptr, NoOption, clBtnFace},
-    {&F::Gauge4, "Gauge4", GroupBox4, 74, 96, 411, 17, "", 0, "Jauge Eau", GaugeRole(Eau), nullptr, NoOption, clBlue},
-    {&F::Gauge5, "Gauge5", GroupBox4, 72, 120, 411, 17, "", 0, "Jauge Lumiere", GaugeRole(Lumiere), nullptr, NoOption, clYellow},
-    {&F::Gauge7, "Gauge7", GroupBox4, 72, 148, 411, 17, "", 0, "Jauge Necro", GaugeRole(Necro), nullptr, NoOption, clBlack},
+    {CONTROL(Gauge1)}, {CONTROL(Gauge2)}, {CONTROL(Gauge3)}, {CONTROL(Gauge4)}, {CONTROL(Gauge5)}, {CONTROL(Gauge7)},
 
-    {&F::Edit1, "Edit1", GroupBox1, 82, 63, 41, 21, "0", 1, "Force, pur", PureRole(Force)},
-    {&F::Edit6, "Edit6", GroupBox1, 140, 63, 41, 21, "", 6, "Force, booste", BoostedRole(Force)},
-    {&F::Edit2, "Edit2", GroupBox1, 82, 87, 41, 21, "0", 2, "End, pur", PureRole(End)},
-    {&F::Edit7, "Edit7", GroupBox1, 140, 87, 41, 21, "", 7, "End, booste", BoostedRole(End)},
-    {&F::Edit3, "Edit3", GroupBox1, 82, 110, 41, 21, "0", 3, "Dext, pur", PureRole(Dext)},
-    {&F::Edit8, "Edit8", GroupBox1, 140, 110, 41, 21, "", 8, "Dext, booste", BoostedRole(Dext)},
-    {&F::Edit4, "Edit4", GroupBox1, 82, 134, 41, 21, "0", 4, "Sag, pur", PureRole(Sag)},
-    {&F::Edit9, "Edit9", GroupBox1, 140, 134, 41, 21, "", 9, "Sag, booste", BoostedRole(Sag)},
-    {&F::Edit5, "Edit5", GroupBox1, 82, 157, 41, 21, "0", 5, "Int, pur", PureRole(Int)},
-    {&F::Edit10, "Edit10", GroupBox1, 140, 159, 41, 21, "", 10, "Int, booste", BoostedRole(Int)},
-    {&F::Edit11, "Edit11", GroupBox3, 78, 35, 41, 21, "0", 11, "Puissance de sort, Terre", SpellRole(Terre)},
-    {&F::Edit12, "Edit12", GroupBox3, 78, 59, 41, 21, "0", 12, "Puissance de sort, Feu", SpellRole(Feu)},
-    {&F::Edit14, "Edit14", GroupBox3, 78, 82, 41, 21, "0", 14, "Puissance de sort, Air", SpellRole(Air)},
-    {&F::Edit13, "Edit13", GroupBox3, 78, 106, 41, 21, "0", 13, "Puissance de sort, Eau", SpellRole(Eau)},
-    {&F::Edit15, "Edit15", GroupBox3, 78, 129, 41, 21, "0", 15, "Puissance de sort, Lumiere", SpellRole(Lumiere)},
-    {&F::Edit30, "Edit30", GroupBox3, 78, 153, 41, 21, "0", 16, "Puissance de sort, Necro", SpellRole(Necro)},
-    {&F::Edit39, "Edit39", GroupBox3, 138, 195, 41, 21, "", 17, "Rang de puissance magique brute", RankRole(), nullptr, ReadOnly},
-    {&F::Edit32, "Edit32", GroupBox4, 498, 26, 41, 21, "", 18, "Puissance elementaliste, Terre", PowerRole(Terre)},
-    {&F::Edit33, "Edit33", GroupBox4, 498, 50, 41, 21, "", 19, "Puissance elementaliste, Feu", PowerRole(Feu)},
-    {&F::Edit35, "Edit35", GroupBox4, 498, 73, 41, 21, "", 21, "Puissance elementaliste, Air", PowerRole(Air)},
-    {&F::Edit34, "Edit34", GroupBox4, 498, 97, 41, 21, "", 20, "Puissance elementaliste, Eau", PowerRole(Eau)},
-    {&F::Edit37, "Edit37", GroupBox4, 498, 121, 41, 21, "", 22, "Puissance elementaliste, Lumiere", PowerRole(Lumiere)},
-    {&F::Edit38, "Edit38", GroupBox4, 498, 146, 41, 21, "", 23, "Puissance elementaliste, Necro", PowerRole(Necro)},
+    {CONTROL(Edit1), nullptr, &F::Edit1Change},
+    {CONTROL(Edit2), nullptr, &F::Edit2Change},
+    {CONTROL(Edit3), nullptr, &F::Edit3Change},
+    {CONTROL(Edit4), nullptr, &F::Edit4Change},
+    {CONTROL(Edit5), nullptr, &F::Edit5Change},
+    {CONTROL(Edit6), nullptr, &F::Edit6Change},
+    {CONTROL(Edit7), nullptr, &F::Edit7Change},
+    {CONTROL(Edit8), nullptr, &F::Edit8Change},
+    {CONTROL(Edit9), nullptr, &F::Edit9Change},
+    {CONTROL(Edit10), nullptr, &F::Edit10Change},
+    {CONTROL(Edit11)}, {CONTROL(Edit12)}, {CONTROL(Edit13)}, {CONTROL(Edit14)}, {CONTROL(Edit15)},
+    {CONTROL(Edit30)}, {CONTROL(Edit39)},
+    {CONTROL(Edit32)}, {CONTROL(Edit33)}, {CONTROL(Edit34)}, {CONTROL(Edit35)}, {CONTROL(Edit37)},
+    {CONTROL(Edit38)},
 
-    {&F::Button1, "Button1", ClientArea, 482, 116, 75, 25, "Quitter", 24, nullptr, {}, &F::Button1Click},
-    {&F::Button2, "Button2", ClientArea, 480, 44, 75, 25, "Calculer", 25, nullptr, {}, &F::Button2Click},
-    {&F::Button3, "Button3", ClientArea, 482, 80, 75, 25, "A propos", 26, nullptr, {}, &F::Button3Click},
+    {CONTROL(Button1), &F::Button1Click},
+    {CONTROL(Button2), &F::Button2Click},
+    {CONTROL(Button3), &F::Button3Click},
 };
 // clang-format on
 
-// The widget a row created in `form`.
-QWidget* WidgetOf(const TForm1& form, const TControlRow& row)
+#undef CONTROL
+
+const TAttachment* AttachmentOf(std::string_view name)
 {
-    return std::visit([&form](auto member) -> QWidget* { return form.*member; }, row.Member);
+    for (const TAttachment& attachment : Attachments) {
+        if (attachment.Name == name)
+            return &attachment;
+    }
+    return nullptr;
 }
 
-// The rows that Tab reaches, in tab order.
-std::vector<const TControlRow*> TabRows()
+// The widget a row created in `form`; nullptr for a row the window does not attach.
+QWidget* WidgetOf(const TForm1& form, const TControlRow& row)
 {
-    std::vector<const TControlRow*> rows;
-    for (const TControlRow& row : ControlRows) {
-        if (row.TabPosition > 0)
-            rows.push_back(&row);
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const TControlRow* a, const TControlRow* b) { return a->TabPosition < b->TabPosition; });
-    return rows;
+    const TAttachment* attachment = AttachmentOf(row.Name);
+    if (!attachment)
+        return nullptr;
+    return std::visit([&form](auto member) -> QWidget* { return form.*member; }, attachment->Member);
 }
+
+// One control of each kind, made from its row in `parent`.
+TGroupBox* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TGroupBox* F::*)
+{
+    auto* group = new TGroupBox(text, parent);
+    group->setGeometry(place);
+    return group;
+}
+
+TButton* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TButton* F::*)
+{
+    auto* button = new TButton(text, parent);
+    button->setGeometry(place);
+    return button;
+}
+
+QLabel* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, QLabel* F::*)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (row.Options & Wrapped) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setGeometry(place);
+        return label;
+    }
+    // Sized to its text in the window's font, against the row's right edge.
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setMargin(0);
+    const int width = label->fontMetrics().horizontalAdvance(text);
+    label->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
+    return label;
+}
+
+TEdit* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, TEdit* F::*)
+{
+    auto* field = new TEdit(parent);
+    field->setGeometry(place);
+    field->setText(text);
+    field->setReadOnly(row.Options & ReadOnly);
+    return field;
+}
+
+TGauge* Create(const TControlRow& row, const QRect& place, const QString&, QWidget* parent, TGauge* F::*)
+{
+    auto* gauge = new TGauge(parent);
+    gauge->setGeometry(place);
+    gauge->SetForeColor(QtColor(row.Color, parent));
+    return gauge;
+}
+
+// "Calculer" reads and writes this window's fields and gauges.
+class TWindowFields final : public TCalculerFields {
+public:
+    explicit TWindowFields(TForm1& form) : FForm(form) {}
+
+    std::string FieldText(TRole field) const override { return Edit(field)->FieldText(); }
+    void SetFieldText(TRole field, const std::string& text) override { Edit(field)->SetFieldText(text); }
+    void SetProgress(TElement gauge, int32_t progress) override { FForm.Gauge(gauge)->SetProgress(progress); }
+
+private:
+    TEdit* Edit(TRole field) const { return static_cast<TEdit*>(FForm.Control(field)); }
+
+    TForm1& FForm;
+};
 
 } // namespace
 
@@ -166,15 +168,14 @@ TForm1::TForm1(QWidget* parent)
     Form1 = this;
     Application->SetMainForm(*this);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Estimation de la puissance d'un perso :"));
+    setWindowTitle(QString::fromUtf8(MainWindow.Caption));
     setFont(WindowFont());
     CreateControls();
-    BindStatFields();
 
     // The first focus runs FormActivate; watch for it until it has run.
     qApp->installEventFilter(this);
 
-    SetOuterGeometry(QRect(WindowLeft, WindowTop, WindowWidth, WindowHeight));
+    SetOuterGeometry(QRect(MainWindow.Left, MainWindow.Top, MainWindow.Width, MainWindow.Height));
     // The first focus goes to the pure Force field with its text selected.
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
@@ -198,7 +199,7 @@ void TForm1::CreateControls()
     FScrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FCanvas = new QWidget;
     FCanvas->setObjectName(QStringLiteral("ClientArea"));
-    FCanvas->setMinimumSize(ExtentRight, ExtentBottom);
+    FCanvas->setMinimumSize(MainWindow.ExtentRight, MainWindow.ExtentBottom);
     FScrollArea->setWidget(FCanvas);
 
     const auto parentOf = [this](TParent parent) -> QWidget* {
@@ -211,57 +212,29 @@ void TForm1::CreateControls()
         return FCanvas;
     };
     // Groups come first in the table, so each parent exists before its children.
-    for (const TControlRow& row : ControlRows) {
+    for (const TControlRow& row : MainControls()) {
+        const TAttachment* attachment = AttachmentOf(row.Name);
+        if (!attachment)
+            continue; // a row this window lacks; a test checks that there is none
         QWidget* const parent = parentOf(row.Parent);
         const QString text = QString::fromUtf8(row.Text);
         const QRect place(row.Left, row.Top, row.Width, row.Height);
-        QWidget* created = nullptr;
-        std::visit(
-            [&](auto member) {
-                using TControl = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
-                TControl* control = nullptr;
-                if constexpr (std::is_same_v<TControl, TGroupBox> || std::is_same_v<TControl, TButton>) {
-                    control = new TControl(text, parent);
-                    control->setGeometry(place);
-                } else if constexpr (std::is_same_v<TControl, QLabel>) {
-                    control = new QLabel(text, parent);
-                    control->setTextFormat(Qt::PlainText);
-                    if (row.Options & Wrapped) {
-                        control->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-                        control->setWordWrap(true);
-                        control->setGeometry(place);
-                    } else {
-                        control->setFocusPolicy(Qt::NoFocus);
-                        control->setContentsMargins(0, 0, 0, 0);
-                        control->setMargin(0);
-                        const int width = control->fontMetrics().horizontalAdvance(text);
-                        control->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
-                    }
-                } else if constexpr (std::is_same_v<TControl, TEdit>) {
-                    control = new TEdit(parent);
-                    control->setGeometry(place);
-                    control->setText(text);
-                    control->setReadOnly(row.Options & ReadOnly);
-                } else {
-                    control = new TGauge(parent);
-                    control->setGeometry(place);
-                    control->SetForeColor(QtColor(row.Color, this));
-                }
-                this->*member = control;
-                created = control;
-            },
-            row.Member);
+        QWidget* const created = std::visit([&](auto member) -> QWidget* { return this->*member = Create(row, place, text, parent, member); },
+                                            attachment->Member);
         created->setObjectName(QString::fromLatin1(row.Name));
         if (row.AccessibleName)
             created->setAccessibleName(QString::fromUtf8(row.AccessibleName));
-        if (auto* button = qobject_cast<TButton*>(created)) {
-            connect(button, &QPushButton::clicked, this,
-                    [this, handler = row.Click] { Application->Protect([this, handler] { (this->*handler)(); }); });
+        if (auto* button = qobject_cast<TButton*>(created); button && attachment->Click) {
+            connect(button, &QPushButton::clicked, this, [this, handler = attachment->Click] {
+                Application->Protect([this, handler] { (this->*handler)(); });
+            });
         }
+        if (attachment->Change)
+            BindChange(row, *static_cast<TEdit*>(created), attachment->Change);
     }
 
     QWidget* previous = nullptr;
-    for (const TControlRow* row : TabRows()) {
+    for (const TControlRow* row : TabOrder(MainControls())) {
         QWidget* next = WidgetOf(*this, *row);
         if (previous)
             QWidget::setTabOrder(previous, next);
@@ -269,36 +242,31 @@ void TForm1::CreateControls()
     }
 }
 
-void TForm1::BindStatFields()
+void TForm1::BindChange(const TControlRow& row, TEdit& field, void (TForm1::*handler)())
 {
-    // Each statistic field runs its rule on every change; the model calls it inside its
-    // own error boundary.
-    for (const TControlRow& row : ControlRows) {
-        const auto stat = static_cast<TStat>(row.Role.Index);
-        if (row.Role.Kind == TRoleKind::Pure) {
-            FStatFields.Pure(stat).SetOnChange([this, stat] { FStatFields.PureChanged(stat); });
-            static_cast<TEdit*>(WidgetOf(*this, row))->Bind(FStatFields.Pure(stat));
-        } else if (row.Role.Kind == TRoleKind::Boosted) {
-            FStatFields.Boosted(stat).SetOnChange([this, stat] { FStatFields.BoostedChanged(stat); });
-            static_cast<TEdit*>(WidgetOf(*this, row))->Bind(FStatFields.Boosted(stat));
-        }
-    }
+    // The one binding of a statistic field: its change runs its named handler, inside the
+    // model's own error boundary.
+    const auto stat = static_cast<TStat>(row.Role.Index);
+    TEntryField& model = row.Role.Kind == TRoleKind::Pure ? FStatFields.Pure(stat) : FStatFields.Boosted(stat);
+    model.SetOnChange([this, handler] { (this->*handler)(); });
+    field.Bind(model);
+}
+
+QWidget* TForm1::Control(std::string_view name) const
+{
+    const TControlRow* row = FindControl(MainControls(), name);
+    return row ? WidgetOf(*this, *row) : nullptr;
 }
 
 QWidget* TForm1::Control(TRole role) const
 {
-    if (role.Kind == TRoleKind::None)
-        return nullptr;
-    for (const TControlRow& row : ControlRows) {
-        if (row.Role == role)
-            return WidgetOf(*this, row);
-    }
-    return nullptr;
+    const TControlRow* row = FindControl(MainControls(), role);
+    return row ? WidgetOf(*this, *row) : nullptr;
 }
 
 TRole TForm1::RoleOf(const QWidget* control) const
 {
-    for (const TControlRow& row : ControlRows) {
+    for (const TControlRow& row : MainControls()) {
         if (WidgetOf(*this, row) == control)
             return row.Role;
     }
@@ -333,7 +301,7 @@ TGauge* TForm1::Gauge(TElement element) const
 std::vector<QWidget*> TForm1::TabChain() const
 {
     std::vector<QWidget*> chain;
-    for (const TControlRow* row : TabRows())
+    for (const TControlRow* row : TabOrder(MainControls()))
         chain.push_back(WidgetOf(*this, *row));
     return chain;
 }
@@ -353,6 +321,56 @@ void TForm1::FormActivate()
     FStatFields.CopyPureToBoosted();
 }
 
+void TForm1::Edit1Change()
+{
+    FStatFields.PureChanged(TStat::Force);
+}
+
+void TForm1::Edit2Change()
+{
+    FStatFields.PureChanged(TStat::End);
+}
+
+void TForm1::Edit3Change()
+{
+    FStatFields.PureChanged(TStat::Dext);
+}
+
+void TForm1::Edit4Change()
+{
+    FStatFields.PureChanged(TStat::Sag);
+}
+
+void TForm1::Edit5Change()
+{
+    FStatFields.PureChanged(TStat::Int);
+}
+
+void TForm1::Edit6Change()
+{
+    FStatFields.BoostedChanged(TStat::Force);
+}
+
+void TForm1::Edit7Change()
+{
+    FStatFields.BoostedChanged(TStat::End);
+}
+
+void TForm1::Edit8Change()
+{
+    FStatFields.BoostedChanged(TStat::Dext);
+}
+
+void TForm1::Edit9Change()
+{
+    FStatFields.BoostedChanged(TStat::Sag);
+}
+
+void TForm1::Edit10Change()
+{
+    FStatFields.BoostedChanged(TStat::Int);
+}
+
 void TForm1::Button1Click()
 {
     Form1->close();
@@ -360,23 +378,8 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    // Each step may raise; what was written before it stays.
-    TPowerInput input;
-    input.BoostedSag = FieldTextToInt(Edit9->FieldText());
-    input.BoostedInt = FieldTextToInt(Edit10->FieldText());
-    Edit39->SetFieldText(IntToFieldText(ComputeRank(input.BoostedSag, input.BoostedInt)));
-
-    for (const TElement element : ReadingOrder)
-        input.SpellPower[Index(element)] = FieldTextToInt(SpellField(element)->FieldText());
-    const TPowerResult result = ComputePower(input);
-
-    for (const TElement element : AllElements) {
-        if (result.Failure != TFailure::None && result.FailedAt == element)
-            RaiseFailure(result);
-        Gauge(element)->SetProgress(result.GaugePosition[Index(element)]);
-    }
-    for (const TElement element : AllElements)
-        PowerField(element)->SetFieldText(IntToFieldText(result.ShownPower[Index(element)]));
+    TWindowFields fields(*this);
+    Calculer(fields);
 }
 
 void TForm1::Button3Click()

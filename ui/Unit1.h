@@ -1,17 +1,20 @@
 #pragma once
 // The main window: three groups of fields, six bar gauges and three buttons. Every
-// control is one row of the table in Unit1.cpp (place, text, tab position, accessible
-// name, role); the window, its tab chain, its accessible names, its lookups by role and
-// its statistic bindings are all built from those rows. It owns the statistic-field
-// rules and binds its ten statistic fields to them; its handlers read fields, call the
-// calculation and write the results. It does no arithmetic and keeps no number outside
-// its fields.
+// control is one row of MainControls() (form/Controls.h: place, text, tab position,
+// accessible name, role), which the web page reads too; the window's own table in
+// Unit1.cpp attaches each row to its member and its handlers. The window, its tab chain,
+// its accessible names and its lookups by role are built from those rows. It owns the
+// statistic-field rules and binds each statistic field's change, once, to its named
+// handler; "Calculer" runs the shared steps of form/Calculer.h on its fields. It does no
+// arithmetic and keeps no number outside its fields.
 
+#include "Controls.h"
 #include "ElementalPower.h"
 #include "Form.h"
 #include "StatFields.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -21,37 +24,30 @@ class TEdit;
 class TGauge;
 class TGroupBox;
 
-// What a control stands for: a statistic field (pure or boosted), an element's spell
-// field, power field or gauge, or the rank field. Labels, groups and buttons have none.
-enum class TRoleKind : uint8_t { None, Pure, Boosted, Spell, Power, Gauge, Rank };
-
-struct TRole {
-    TRoleKind Kind = TRoleKind::None;
-    uint8_t Index = 0; // the statistic for Pure and Boosted, the element for Spell, Power and Gauge
-    bool operator==(const TRole&) const = default;
-};
-
-constexpr TRole PureRole(TStat stat) { return {TRoleKind::Pure, static_cast<uint8_t>(stat)}; }
-constexpr TRole BoostedRole(TStat stat) { return {TRoleKind::Boosted, static_cast<uint8_t>(stat)}; }
-constexpr TRole SpellRole(TElement element) { return {TRoleKind::Spell, static_cast<uint8_t>(element)}; }
-constexpr TRole PowerRole(TElement element) { return {TRoleKind::Power, static_cast<uint8_t>(element)}; }
-constexpr TRole GaugeRole(TElement element) { return {TRoleKind::Gauge, static_cast<uint8_t>(element)}; }
-constexpr TRole RankRole() { return {TRoleKind::Rank, 0}; }
-
 class TForm1 : public TForm {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Handlers, named after their control and event.
+    // Handlers, named after their control and event. EditNChange runs the pure rule
+    // (Edit1 to Edit5) or the boosted rule (Edit6 to Edit10) of its statistic.
     void FormActivate();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
+    void Edit5Change();
+    void Edit6Change();
+    void Edit7Change();
+    void Edit8Change();
+    void Edit9Change();
+    void Edit10Change();
     void Button1Click();
     void Button2Click();
     void Button3Click();
 
     bool Activated() const { return FActivated; }
-    TStatFields& StatFields() { return FStatFields; }
 
     // Controls, with the names of the window layout.
     TGroupBox *GroupBox1, *GroupBox3, *GroupBox4;
@@ -64,8 +60,10 @@ public:
     TGauge *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge7;
     TButton *Button1, *Button2, *Button3;
 
-    // Lookups by role. Control returns nullptr for TRoleKind::None; RoleOf returns a
-    // role of kind None for a control that has none or is not in this window.
+    // Lookups by name and by role. Control returns nullptr for a name that is no row of
+    // MainControls() and for TRoleKind::None; RoleOf returns a role of kind None for a
+    // control that has none or is not in this window.
+    QWidget* Control(std::string_view name) const;
     QWidget* Control(TRole role) const;
     TRole RoleOf(const QWidget* control) const;
     TEdit* PureField(TStat stat) const;
@@ -87,7 +85,7 @@ protected:
 
 private:
     void CreateControls();
-    void BindStatFields();
+    void BindChange(const TControlRow& row, TEdit& field, void (TForm1::*handler)());
     void EnsureActivated();
 
     TErrorReport FErrorReport;

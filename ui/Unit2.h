@@ -8,9 +8,6 @@
 class QPlainTextEdit;
 class TButton;
 
-// The six lines of the credits, from the names set at build time.
-QString CreditsText();
-
 class TForm2 : public TModalForm {
     Q_OBJECT
 public:

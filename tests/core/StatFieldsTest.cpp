@@ -161,10 +161,12 @@ TEST(StatFieldsBindingTest, FieldsRunNoRuleUntilBoundThenEachItsOwn)
     std::vector<std::string> reports;
     TErrorReport report = [&](const std::string& message) { reports.push_back(message); };
     TStatFields fields(report);
-    fields.Pure(TStat::Dext).UserChanged("");
-    fields.Boosted(TStat::Sag).UserChanged("x");
+    fields.Pure(TStat::Dext).UserChanged(""); // a bound rule would write "0" into both
+    fields.Boosted(TStat::Sag).UserChanged("");
     EXPECT_EQ(fields.Pure(TStat::Dext).Text(), "");
     EXPECT_EQ(fields.Boosted(TStat::Dext).Text(), "");
+    EXPECT_EQ(fields.Boosted(TStat::Sag).Text(), "");
+    fields.Pure(TStat::Dext).UserChanged("0");
     EXPECT_TRUE(reports.empty());
 
     BindStatRules(fields);

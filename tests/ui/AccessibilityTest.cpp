@@ -2,6 +2,7 @@
 // builds for the live widgets on the offscreen platform, walked from each window down,
 // with the names, roles, states and values a screen reader would read; the error box's
 // role; and the window icon.
+#include "Credits.h"
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "Button.h"
@@ -256,9 +257,9 @@ TEST_F(AccessibilityTest, AboutWindowReadsTheCreditsAndOk)
     EXPECT_EQ(memo->role(), QAccessible::EditableText);
     EXPECT_TRUE(memo->state().readOnly);
     EXPECT_TRUE(memo->state().multiLine);
-    EXPECT_EQ(memo->text(QAccessible::Value), CreditsText());
+    EXPECT_EQ(memo->text(QAccessible::Value), QString::fromUtf8(CreditsText()));
     ASSERT_NE(memo->textInterface(), nullptr);
-    EXPECT_EQ(memo->textInterface()->characterCount(), CreditsText().size());
+    EXPECT_EQ(memo->textInterface()->characterCount(), QString::fromUtf8(CreditsText()).size());
 
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->role(), QAccessible::Button);

@@ -1,3 +1,4 @@
+#include "Credits.h"
 #include "Application.h"
 #include "Unit2.h"
 #include "WorkedExample.h"
@@ -13,26 +14,8 @@ namespace {
 
 #include "icons/MainIcon.xpm"
 
-TEST(ApplicationTest, TitleComesFromTheProgramFileName)
+TEST(ApplicationTest, TitleIsTheProgramFileName)
 {
-    struct Case {
-        const char* Path;
-        const char* Title;
-    };
-    const Case cases[] = {
-        {"/usr/bin/PUISSANCE.BIN", "Puissance"},
-        {"/usr/bin/puissance.bin", "puissance"},
-        {"/opt/x/Mon.Outil.bin", "Mon"},
-        {"/usr/bin/Puissance", "Puissance"},
-        {"/home/a.b/PUISSANCE", "Puissance"},
-        {"Relative", "Relative"},
-        {"/x/.hidden", ""},
-        {"/x/ÉCLAIR.bin", "Éclair"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Path);
-        EXPECT_EQ(ApplicationTitleFromPath(QString::fromUtf8(c.Path)), QString::fromUtf8(c.Title));
-    }
     // The running program's own title is the caption of its error box.
     EXPECT_EQ(Application->Title(), QStringLiteral("ui_tests"));
 }
@@ -89,61 +72,9 @@ TEST(ApplicationTest, WindowIconIsTheScalablePictureAtEverySize)
     }
 }
 
-TEST(ApplicationTest, FullStopRule)
-{
-    struct Case {
-        const char* Message;
-        const char* Shown;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"Fin.", "Fin."},
-        {"Attention !", "Attention !"},
-        {"(voir)", "(voir)"},
-        {"Vraiment ?", "Vraiment ?."},
-        {"mot", "mot."},
-        {"12", "12."},
-        {"liste :", "liste :."},
-        {"virgule,", "virgule,"},
-        {"tiret-", "tiret-"},
-        {"espace ", "espace "},
-        {"citation'", "citation'"},
-        {"guillemet\"", "guillemet\""},
-        {"entière", "entière."},
-        {"slash/", "slash/."},
-        {"ligne\n", "ligne\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Message);
-        EXPECT_EQ(ErrorBoxText(QString::fromUtf8(c.Message)), QString::fromUtf8(c.Shown));
-    }
-}
-
-TEST(ApplicationTest, VeryLongTextKeepsBothEnds)
-{
-    const QString text = QStringLiteral("'") + QString(1'000'000, QLatin1Char('z')) + QStringLiteral("' fin.");
-    QString shown = ErrorBoxDisplayText(text);
-    EXPECT_LT(shown.size(), 5000);
-    shown.remove(QChar(0x200B)); // the break opportunities
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("'zzz")));
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("zzz' fin.")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("zzz […] zzz")));
-    const QString shortText = QString::fromStdString(NotIntegerBoxText("abc"));
-    EXPECT_EQ(ErrorBoxDisplayText(shortText), shortText);
-    // A long word gets a break opportunity every 64 characters; surrogate pairs stay whole.
-    const QString word = QString(130, QLatin1Char('7'));
-    EXPECT_EQ(ErrorBoxDisplayText(word),
-              QString(64, QLatin1Char('7')) + QChar(0x200B) + QString(64, QLatin1Char('7')) + QChar(0x200B) + "77");
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA5").repeated(70);
-    QString rejoined = ErrorBoxDisplayText(emoji);
-    EXPECT_GT(rejoined.count(QChar(0x200B)), 0);
-    rejoined.remove(QChar(0x200B));
-    EXPECT_EQ(rejoined, emoji);
-}
-
 TEST(ApplicationTest, CreditsHaveSixLines)
 {
-    const QStringList lines = CreditsText().split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(CreditsText()).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Logiciel creer par : ")));
     EXPECT_TRUE(lines[1].endsWith(QLatin1Char('.')));

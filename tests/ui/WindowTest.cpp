@@ -1,5 +1,6 @@
 // The main and about windows driven through their public surface: real key presses and
 // clicks on the offscreen platform, error boxes captured as they open.
+#include "Credits.h"
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "WindowFixture.h"
@@ -436,7 +437,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in " + QApplication::focusWidget()->window()->objectName().toStdString() : "none");
         EXPECT_FALSE(FForm2->Memo1->textCursor().hasSelection());
         EXPECT_EQ(FForm2->Memo1->textCursor().position(), 0);
-        EXPECT_EQ(FForm2->Memo1->toPlainText(), CreditsText());
+        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(CreditsText()));
         // Keys and clicks on the main window do nothing while the about window is open
         // (sent through the window system, which is where the modality acts).
         QTest::keyClick(FForm1->windowHandle(), Qt::Key_5);
@@ -448,7 +449,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         QTest::keyClicks(FForm2->Memo1, QStringLiteral("x"));
         QTest::keyClick(FForm2->Memo1, Qt::Key_Return);
         QTest::keyClick(FForm2->Memo1, Qt::Key_Escape);
-        EXPECT_EQ(FForm2->Memo1->toPlainText(), CreditsText());
+        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(CreditsText()));
         EXPECT_TRUE(FForm2->isVisible());
         QTest::keyClick(FForm2->Memo1, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Button1);

@@ -1,0 +1,91 @@
+#pragma once
+// The two windows as data: every control of the main window and of the about window as
+// one row (kind, parent, place, size, text, tab position, accessible name, role,
+// options, colour), and each window's caption, place, outer size and controls' extent.
+// Standard C++ only: the desktop window (ui/) and the web page (web/) both build their
+// controls from these rows, so a move or a rename here reaches both. What a view does
+// with a row (widgets, elements, event bindings) is the view's own business.
+//
+// Places and sizes are pixels for 96 pixels per inch and a window font whose text is 13
+// pixels high. Groups and buttons are placed in the client area, the other controls in
+// their group.
+
+#include "Color.h"
+#include "ElementalPower.h"
+#include "StatFields.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+enum class TControlKind : uint8_t { GroupBox, Label, Edit, Gauge, Button, Memo };
+
+enum class TParent : uint8_t { ClientArea, GroupBox1, GroupBox3, GroupBox4 };
+
+// What a control stands for: a statistic field (pure or boosted), an element's spell
+// field, power field or gauge, or the rank field. Labels, groups and buttons have none.
+enum class TRoleKind : uint8_t { None, Pure, Boosted, Spell, Power, Gauge, Rank };
+
+struct TRole {
+    TRoleKind Kind = TRoleKind::None;
+    uint8_t Index = 0; // the statistic for Pure and Boosted, the element for Spell, Power and Gauge
+    bool operator==(const TRole&) const = default;
+};
+
+constexpr TRole PureRole(TStat stat) { return {TRoleKind::Pure, static_cast<uint8_t>(stat)}; }
+constexpr TRole BoostedRole(TStat stat) { return {TRoleKind::Boosted, static_cast<uint8_t>(stat)}; }
+constexpr TRole SpellRole(TElement element) { return {TRoleKind::Spell, static_cast<uint8_t>(element)}; }
+constexpr TRole PowerRole(TElement element) { return {TRoleKind::Power, static_cast<uint8_t>(element)}; }
+constexpr TRole GaugeRole(TElement element) { return {TRoleKind::Gauge, static_cast<uint8_t>(element)}; }
+constexpr TRole RankRole() { return {TRoleKind::Rank, 0}; }
+
+enum TOption : uint8_t {
+    NoOption = 0,
+    ReadOnly = 1, // a field the user cannot type into (it still takes the focus)
+    Wrapped = 2,  // a label of fixed size, its text centred and wrapped at word boundaries
+};
+
+// One control. A label's size follows its text: its row gives the width the text takes
+// in the layout's 13-pixel font, and the label keeps the right edge Left + Width, so
+// that it stays against its field whatever the font measures (not a Wrapped label).
+struct TControlRow {
+    const char* Name; // the control's name: "Edit1", "Gauge7", "Button2"...
+    TControlKind Kind;
+    TParent Parent;
+    int Left, Top, Width, Height;
+    const char* Text;           // caption, or a field's first text (UTF-8)
+    int TabPosition;            // 1 for the first control Tab reaches; 0 for none
+    const char* AccessibleName; // nullptr: the caption names it
+    TRole Role;
+    uint8_t Options = NoOption;
+    TColor Color = clBlack; // a gauge's bar
+};
+
+struct TWindowRow {
+    const char* Name;    // "Form1", "Form2"
+    const char* Caption; // UTF-8
+    int Left, Top;       // on the screen
+    int Width, Height;   // outer size, frame and title bar included
+    // The controls reach x = ExtentRight and y = ExtentBottom in the client area: a
+    // client area that large shows them all; a smaller one scrolls.
+    int ExtentRight, ExtentBottom;
+};
+
+// The window font: 11 pixels, whose text is 13 pixels high.
+inline constexpr int FontPixelSize = 11;
+inline constexpr int TextHeight = 13;
+
+extern const TWindowRow MainWindow;
+extern const TWindowRow AboutWindow;
+
+// In creation order: every group before its children.
+std::span<const TControlRow> MainControls();
+std::span<const TControlRow> AboutControls();
+
+// The row named `name`, or nullptr.
+const TControlRow* FindControl(std::span<const TControlRow> rows, std::string_view name);
+// The row with `role` (of a kind other than None), or nullptr.
+const TControlRow* FindControl(std::span<const TControlRow> rows, TRole role);
+// The rows that Tab reaches, in tab order (Shift+Tab walks them backwards).
+std::vector<const TControlRow*> TabOrder(std::span<const TControlRow> rows);

@@ -1,0 +1,94 @@
+#include "Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+// What a view relies on when it builds a window from the rows: unique names, parents
+// made before their children, one tab position each from 1 up without a gap, and every
+// role that "Calculer" and the statistic rules ask for held by exactly one field.
+TEST(ControlsTest, RowsAreWhatTheViewsBuildFrom)
+{
+    for (const auto rows : {MainControls(), AboutControls()}) {
+        std::set<std::string> names;
+        std::vector<int> tabs;
+        for (const TControlRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            EXPECT_TRUE(names.insert(row.Name).second) << "two rows named " << row.Name;
+            if (row.Parent != TParent::ClientArea) {
+                const char* const group = row.Parent == TParent::GroupBox1   ? "GroupBox1"
+                                          : row.Parent == TParent::GroupBox3 ? "GroupBox3"
+                                                                             : "GroupBox4";
+                EXPECT_TRUE(names.contains(group)) << "the parent comes later";
+                EXPECT_EQ(FindControl(rows, group)->Kind, TControlKind::GroupBox);
+            }
+            const bool focusable = row.Kind == TControlKind::Edit || row.Kind == TControlKind::Button
+                                   || row.Kind == TControlKind::Memo;
+            EXPECT_EQ(row.TabPosition > 0, focusable);
+            if (row.TabPosition > 0)
+                tabs.push_back(row.TabPosition);
+            EXPECT_EQ(FindControl(rows, row.Name), &row);
+        }
+        std::sort(tabs.begin(), tabs.end());
+        for (size_t k = 0; k < tabs.size(); ++k)
+            EXPECT_EQ(tabs[k], static_cast<int>(k + 1));
+        const std::vector<const TControlRow*> order = TabOrder(rows);
+        ASSERT_EQ(order.size(), tabs.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            EXPECT_EQ(order[k]->TabPosition, static_cast<int>(k + 1));
+    }
+
+    std::vector<TRole> roles;
+    for (const TStat stat : AllStats) {
+        roles.push_back(PureRole(stat));
+        roles.push_back(BoostedRole(stat));
+    }
+    for (const TElement element : AllElements) {
+        roles.push_back(SpellRole(element));
+        roles.push_back(PowerRole(element));
+        roles.push_back(GaugeRole(element));
+    }
+    roles.push_back(RankRole());
+    for (const TRole role : roles) {
+        const auto holders = std::count_if(MainControls().begin(), MainControls().end(),
+                                           [role](const TControlRow& row) { return row.Role == role; });
+        EXPECT_EQ(holders, 1) << static_cast<int>(role.Kind) << "/" << static_cast<int>(role.Index);
+        const TControlRow* row = FindControl(MainControls(), role);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Kind, role.Kind == TRoleKind::Gauge ? TControlKind::Gauge : TControlKind::Edit);
+    }
+    EXPECT_EQ(FindControl(MainControls(), TRole{}), nullptr);
+    EXPECT_EQ(FindControl(MainControls(), "Edit2x"), nullptr);
+}
+
+// Every control lies inside its parent, and the extent is exactly where the client
+// area's controls reach.
+TEST(ControlsTest, ControlsLieInsideTheirParentsAndReachTheExtent)
+{
+    for (const auto& [rows, window] : {std::pair{MainControls(), &MainWindow}, std::pair{AboutControls(), &AboutWindow}}) {
+        int right = 0;
+        int bottom = 0;
+        for (const TControlRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            if (row.Parent == TParent::ClientArea) {
+                right = std::max(right, row.Left + row.Width);
+                bottom = std::max(bottom, row.Top + row.Height);
+                continue;
+            }
+            const char* const group = row.Parent == TParent::GroupBox1   ? "GroupBox1"
+                                      : row.Parent == TParent::GroupBox3 ? "GroupBox3"
+                                                                         : "GroupBox4";
+            const TControlRow* parent = FindControl(rows, group);
+            EXPECT_LE(row.Left + row.Width, parent->Width);
+            EXPECT_LE(row.Top + row.Height, parent->Height);
+        }
+        EXPECT_EQ(right, window->ExtentRight);
+        EXPECT_EQ(bottom, window->ExtentBottom);
+    }
+}
+
+} // namespace
