@@ -552,15 +552,21 @@ class Picture:
         return count
 
 
-def serve():
-    """For shell scripts: starts a session, writes its display name (":N") as one line on
-    standard output once the server is ready, and keeps it until SIGTERM, SIGHUP or SIGINT;
-    then stops it and everything it started."""
+def leave_on_end_signals():
+    """Makes SIGTERM, SIGHUP and SIGINT end the script with SystemExit(0), so that the
+    clean-up of a `serve` command runs whichever signal ends it."""
     def leave(_signum, _frame):
         raise SystemExit(0)
 
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(number, leave)
+
+
+def serve():
+    """For shell scripts: starts a session, writes its display name (":N") as one line on
+    standard output once the server is ready, and keeps it until SIGTERM, SIGHUP or SIGINT;
+    then stops it and everything it started."""
+    leave_on_end_signals()
     with XSession() as session:
         print(session.display, flush=True)
         while True:
