@@ -4,7 +4,8 @@ desktop user meets beyond the calculation itself.
 
 Without a window manager (--wm none):
   * no scroll bar shows at the outer size 581 x 505 (the offscreen widget tests check
-    the bars at other sizes);
+    the bars at other sizes; one size below the controls' extent shows that this test
+    sees bars where there are some);
   * the keypad's Enter presses a focused "Calculer", "A propos", "Quitter" and "Ok",
     and nothing in a field;
   * none of Qt's own command-line options changes anything: the program reads no
@@ -64,7 +65,7 @@ def scroll_bars(session, window, name):
 
 def check_scroll_bars(session, program):
     step = session.step
-    step("no scroll bar at the outer size")
+    step("no scroll bar at the outer size, both below the controls' extent")
     main = session.launch(program)
     width, height = EXTENT
     # The row one pixel too low shows that the probes see bars where there are some.
