@@ -24,7 +24,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from xsession import XSession  # noqa: E402
+from window_facts import MAIN_OUTER  # noqa: E402
+from xsession import XSession, stop  # noqa: E402
 
 X11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 X11.XOpenDisplay.restype = ctypes.c_void_p
@@ -87,8 +88,9 @@ def pss_kib(pid):
 
 
 def measure(program, display, root, environment, idle_seconds):
-    # Client corner of a window opened at (192, 107) without a window manager.
-    probe = (195, 110)
+    # Just inside the client area of the main window (the reference window opens at the
+    # same place), without a window manager.
+    probe = (MAIN_OUTER[0] + 3, MAIN_OUTER[1] + 3)
     if pixel(display, root, *probe) != 0:
         raise RuntimeError("the probe point is not black before start")
     start = time.perf_counter()
@@ -130,12 +132,7 @@ def measure(program, display, root, environment, idle_seconds):
         figures[f"wake-ups per {idle_seconds:g} s, unfocused"] = context_switches(process.pid) - before
         return figures
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        stop(process)
         deadline = time.perf_counter() + 5
         while pixel(display, root, *probe) != 0 and time.perf_counter() < deadline:
             time.sleep(0.01)

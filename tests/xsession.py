@@ -74,6 +74,22 @@ def wait_for(predicate, timeout, what, interval=0.05, deadline=None):
         time.sleep(interval)
 
 
+def stop(process, timeout=5):
+    """Asks a process to end (SIGTERM) and kills it if it is still there after `timeout`
+    seconds; returns its exit code. A process that has ended already, or None, is left
+    as it is."""
+    if process is None:
+        return None
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    return process.returncode
+
+
 def missing_tools(*extra):
     """The X tools this module needs (and `extra` ones) that are not on the PATH."""
     tools = ["Xvfb", "xdpyinfo", "xrdb", "xdotool", "xclip", "xprop", "xwininfo", "xwd", "convert", *extra]
@@ -182,23 +198,18 @@ class XSession:
         except OSError:
             return ""
 
-    def stop_process(self, process, timeout=3):
-        """Asks a process started here to end, kills it after `timeout` s; returns its code."""
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=2)
+    def stop_process(self, process):
+        """Stops a process started here (stop()); returns its exit code."""
+        code = stop(process)
         if process in self.children:
             self.children.remove(process)
-        return process.returncode
+        return code
 
     def wait_exit_zero(self, process, timeout=10):
         """Waits for a process started here to end by itself, with exit code 0."""
         try:
-            code = process.wait(timeout=min(timeout, max(self.remaining(), 1)))
+            remaining = self.remaining()
+            code = process.wait(timeout=timeout if remaining is None else min(timeout, max(remaining, 1)))
         except subprocess.TimeoutExpired:
             raise TestFailure(f"the program did not end within {timeout:g} s") from None
         if process in self.children:
@@ -292,6 +303,9 @@ class XSession:
             if not os.path.exists(link):
                 os.symlink(os.path.abspath(theme_dir), link)
             env["XDG_DATA_HOME"] = data_home
+            if config is None:
+                raise TestFailure(f"a theme of its own needs openbox's configuration, and {STOCK_OPENBOX_RC} "
+                                  "is missing")
             with open(config) as stock:
                 text = stock.read()
             text, count = re.subn(r"(<theme>\s*<name>)[^<]*(</name>)", rf"\g<1>{name}\g<2>", text, count=1)
@@ -318,16 +332,17 @@ class XSession:
 
     # ------------------------------------------------------------------ programs
 
-    def start_program(self, args, env=None, log_name="program.log", cwd=None):
+    def start_program(self, args, env=None, log_name="program.log", cwd=None, **popen_options):
         """Starts a program on the display; `env` holds variables added to (or, with the
-        value None, removed from) the session's environment."""
+        value None, removed from) the session's environment. Further options go to
+        subprocess.Popen (preexec_fn...)."""
         environment = dict(self.env)
         for name, value in (env or {}).items():
             if value is None:
                 environment.pop(name, None)
             else:
                 environment[name] = value
-        return self.spawn(list(args), log_name=log_name, env=environment, cwd=cwd or self.workdir)
+        return self.spawn(list(args), log_name=log_name, env=environment, cwd=cwd or self.workdir, **popen_options)
 
     @staticmethod
     def assert_alive(process):
@@ -537,15 +552,21 @@ class Picture:
         return count
 
 
-def serve():
-    """For shell scripts: starts a session, writes its display name (":N") as one line on
-    standard output once the server is ready, and keeps it until SIGTERM, SIGHUP or SIGINT;
-    then stops it and everything it started."""
+def leave_on_end_signals():
+    """Makes SIGTERM, SIGHUP and SIGINT end the script with SystemExit(0), so that the
+    clean-up of a `serve` command runs whichever signal ends it."""
     def leave(_signum, _frame):
         raise SystemExit(0)
 
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(number, leave)
+
+
+def serve():
+    """For shell scripts: starts a session, writes its display name (":N") as one line on
+    standard output once the server is ready, and keeps it until SIGTERM, SIGHUP or SIGINT;
+    then stops it and everything it started."""
+    leave_on_end_signals()
     with XSession() as session:
         print(session.display, flush=True)
         while True:

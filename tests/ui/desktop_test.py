@@ -3,13 +3,16 @@
 desktop user meets beyond the calculation itself.
 
 Without a window manager (--wm none):
-  * scroll bars show only when the client area is smaller than the controls' extent,
-    557 x 465, and then exactly those that the size implies;
+  * no scroll bar shows at the outer size 581 x 505 (the offscreen widget tests check
+    the bars at other sizes; one size below the controls' extent shows that this test
+    sees bars where there are some);
   * the keypad's Enter presses a focused "Calculer", "A propos", "Quitter" and "Ok",
     and nothing in a field;
   * none of Qt's own command-line options changes anything: the program reads no
     command line;
-  * SIGTERM, SIGHUP and SIGINT end the program with exit code 0.
+  * SIGTERM, SIGHUP and SIGINT end the program with exit code 0, SIGTERM also while an
+    error box or the about window is open; a SIGHUP ignored when the program starts
+    stays ignored.
 Under openbox (--wm openbox):
   * the two error boxes of a letter typed in a pure field give the keyboard back to that
     field, where typing goes on;
@@ -24,7 +27,6 @@ Under openbox (--wm openbox):
 Usage: desktop_test.py PATH_TO_PUISSANCE [--wm none|openbox]
 """
 
-import argparse
 import os
 import shutil
 import signal
@@ -32,36 +34,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Picture, TestFailure, bound_run, have_tools  # noqa: E402
+from xsession import Picture, TestFailure  # noqa: E402
+from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,  # noqa: E402
+                          MAIN_TITLE, PURE_FORCE_RECT)
+from program_session import run_script  # noqa: E402
 
-from e2e_test import (ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, MAIN_OUTER, MAIN_TITLE, Session,  # noqa: E402
-                      run_to_verdict, step)
+TIME_LIMIT = 100.0  # seconds for the checks
 
-TIME_LIMIT = 100.0  # seconds for the checks; a hard stop comes 5 s later
-
-EXTENT = (557, 465)  # where the controls end in the client area
 BACKGROUND_PROBE = (520, 200)  # a point of the client area that only the background covers
-PURE_FORCE_RECT = (88, 69, 41, 21)  # the field with the focus at start (caret, selection)
-A_PROPOS_RECT = (482, 80, 75, 25)
-
-
-def launch(session, program, args=(), title=MAIN_TITLE):
-    """Starts the program and waits for its main window with the keyboard focus."""
-    session.app = session.start_program([program, *args])
-    session.main = session.wait_window(title, timeout=15)
-    session.focus_index = 0
-    session.wait_focus(session.main, "the main window")
-    return session.main
-
-
-def end(session, how=None):
-    """Ends the program: `how` (a key, a signal) must end it with exit code 0; without
-    it the program is just stopped."""
-    if how is None:
-        session.stop_process(session.app)
-        return
-    how(session)
-    session.wait_exit_zero(session.app)
+END_TIMEOUT = 5  # seconds a signal or a key has to end the program in
 
 
 def grab(session, window, name):
@@ -83,27 +64,23 @@ def scroll_bars(session, window, name):
 
 
 def check_scroll_bars(session, program):
-    step("scroll bars only below the controls' extent of 557 x 465")
-    main = launch(session, program)
+    step = session.step
+    step("no scroll bar at the outer size, both below the controls' extent")
+    main = session.launch(program)
     width, height = EXTENT
-    # A bar takes room from the other direction: 40 pixels leave room for either bar.
+    # The row one pixel too low shows that the probes see bars where there are some.
     cases = [
-        ("the outer size", 581, 505, False, False),
-        ("exactly the extent", width, height, False, False),
-        ("one pixel too narrow", width - 1, height, True, True),
-        ("one pixel too low", width, height - 1, True, True),
-        ("too low, room for the vertical bar", width + 40, height - 1, False, True),
-        ("too narrow, room for the horizontal bar", width - 1, height + 40, True, False),
+        ("the outer size", MAIN_OUTER[2], MAIN_OUTER[3], (False, False)),
+        ("one pixel lower than the extent", width, height - 1, (True, True)),
     ]
-    for name, w, h, horizontal, vertical in cases:
+    for name, w, h, expected in cases:
         session.run("xdotool", "windowsize", "--sync", str(main), str(w), str(h))
         session.wait_for(lambda: session.outer_rect(main)[2:] == (w, h), 5, f"the window at {w}x{h}")
-        expected = (horizontal, vertical)
         seen = session.wait_for(lambda: scroll_bars(session, main, f"bars-{w}x{h}.png") == expected and expected,
                                 3, lambda: f"{name} ({w}x{h}): bars (horizontal, vertical) = {expected}, seen "
                                            f"{scroll_bars(session, main, 'bars.png')}")
         step.note(f"{w}x{h}: horizontal bar {seen[0]}, vertical bar {seen[1]}")
-    end(session)
+    session.end()
 
 
 def no_box_opens(session, what):
@@ -113,46 +90,47 @@ def no_box_opens(session, what):
         raise TestFailure(f"{what} opened a box")
 
 
+def close_box(session, box, *keys, what="the error box"):
+    """Presses `keys` (Return when none) in a box that has the keyboard; waits until it is
+    gone."""
+    session.wait_focus(box, what)
+    session.key(*(keys or ("Return",)))
+    session.wait_for(lambda: not session.viewable(box), 5, f"{what} to close")
+
+
 def check_keypad_enter(session, program):
-    step("the keypad's Enter presses a focused button, and nothing in a field")
-    launch(session, program)
+    session.step("the keypad's Enter presses a focused button, and nothing in a field")
+    session.launch(program)
     session.key("KP_Enter")
     no_box_opens(session, "the keypad's Enter in the pure Force field")
 
     session.tab_to("Calculer")
     session.key("KP_Enter")  # every field at zero: a floating-point error
-    box = session.wait_window(APP_TITLE, exclude=(session.main,))
-    session.wait_focus(box, "the error box")
-    session.key("Return")
-    session.wait_for(lambda: not session.viewable(box), 5, "the error box to close")
+    close_box(session, session.wait_program_window(APP_TITLE, exclude=(session.main,)))
     session.wait_focus(session.main, "the main window after the box")
-    step.note('"Calculer" pressed')
+    session.step.note('"Calculer" pressed')
 
-    session.tab_to("A propos")
-    session.key("KP_Enter")
-    about = session.wait_window(ABOUT_TITLE)
-    session.wait_focus(about, 'the "A propos" window')
-    session.key("Tab")  # from the text to "Ok"
-    session.key("KP_Enter")
-    session.wait_for(lambda: not session.viewable(about), 5, '"Ok" to close the "A propos" window')
+    session.open_about("KP_Enter")
+    close_box(session, session.wait_program_window(ABOUT_TITLE), "Tab", "KP_Enter",  # from the text to "Ok"
+              what='the "A propos" window')
     session.wait_focus(session.main, 'the main window after "A propos"')
-    step.note('"A propos" and "Ok" pressed')
+    session.step.note('"A propos" and "Ok" pressed')
 
     session.tab_to("Quitter")
-    end(session, how=lambda session: session.key("KP_Enter"))
-    step.note('"Quitter" pressed: exit code 0')
+    session.end(lambda session: session.key("KP_Enter"), timeout=END_TIMEOUT)
+    session.step.note('"Quitter" pressed: exit code 0')
 
 
 def check_command_line(session, program):
-    step("Qt's own command-line options change nothing")
+    session.step("Qt's own command-line options change nothing")
     stylesheet = os.path.join(session.workdir, "red.qss")
     with open(stylesheet, "w") as out:
         out.write("QWidget { background: red; color: white; }\n")
-    main = launch(session, program)
+    main = session.launch(program)
     expected_class = session.window_class(main)
     # The focused field's caret blinks: its pixels are left out of every comparison.
     baseline = grab(session, main, "baseline.png")
-    end(session)
+    session.end()
     cases = [
         ["-qwindowtitle", "Pirate"],
         ["-title", "Pirate"],
@@ -165,8 +143,8 @@ def check_command_line(session, program):
         ["-display", ":9999"],
     ]
     for args in cases:
-        session.app = session.start_program([program, *args])
-        main = session.wait_window(None, timeout=15)
+        session.start_app(program, args)
+        main = session.wait_program_window(None, timeout=15)
         seen = {
             "title": session.title(main), "class": session.window_class(main),
             "outer": session.outer_rect(main),
@@ -179,38 +157,63 @@ def check_command_line(session, program):
         changed = grab(session, main, "options.png").differences(baseline, ignore=(PURE_FORCE_RECT,))
         if changed:
             raise TestFailure(f"started with {args}: {changed} pixels differ from a plain start")
-        step.note(f"{' '.join(args)}: no effect")
-        end(session)
+        session.step.note(f"{' '.join(args)}: no effect")
+        session.end()
+
+
+def send(number):
+    """Ends the program by a signal."""
+    return lambda session: session.app.send_signal(number)
 
 
 def check_signals(session, program):
+    step = session.step
     step("SIGTERM, SIGHUP and SIGINT end the program with exit code 0")
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        launch(session, program)
+        session.launch(program)
         session.type_text("12")
-        end(session, how=lambda session: session.app.send_signal(number))
+        session.end(send(number), timeout=END_TIMEOUT)
         step.note(f"{signal.Signals(number).name}: exit code 0")
 
+    step("SIGTERM while an error box is open ends the program with exit code 0")
+    session.launch(program)
+    session.type_text("x")  # over the selected "0" of pure Force: not an integer
+    session.wait_focus(session.wait_program_window(APP_TITLE, exclude=(session.main,)), "the error box")
+    session.end(send(signal.SIGTERM), timeout=END_TIMEOUT)
+    step.note("exit code 0")
 
-def close_box(session, box, key="Return"):
-    session.wait_focus(box, "the error box")
-    session.key(key)
-    session.wait_for(lambda: not session.viewable(box), 5, "the error box to close")
+    step('SIGTERM while "A propos" is open ends the program with exit code 0')
+    session.launch(program)
+    session.open_about()
+    session.end(send(signal.SIGTERM), timeout=END_TIMEOUT)
+    step.note("exit code 0")
+
+    step("a SIGHUP ignored at start stays ignored")
+    session.launch(program, preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+    session.app.send_signal(signal.SIGHUP)
+    # Typing and reading a field back goes through the program's event loop, where the
+    # signal would end it.
+    session.type_text("12")
+    session.check_field("boosted Force", "12")
+    session.assert_alive(session.app)
+    session.tab_to("Quitter")
+    session.end(lambda session: session.key("Return"), timeout=END_TIMEOUT)
+    step.note('still running after SIGHUP; "Quitter" ended it with exit code 0')
 
 
 def check_boxes_return(session, program):
-    step("the two boxes of a letter in a pure field give the keyboard back to that field")
-    launch(session, program)
+    session.step("the two boxes of a letter in a pure field give the keyboard back to that field")
+    session.launch(program)
     session.type_text("x")  # over the selected "0" of pure Force
-    first = session.wait_window(APP_TITLE, exclude=(session.main,))
+    first = session.wait_program_window(APP_TITLE, exclude=(session.main,))
     close_box(session, first)
-    second = session.wait_window(APP_TITLE, exclude=(session.main, first))
+    second = session.wait_program_window(APP_TITLE, exclude=(session.main, first))
     close_box(session, second)
     session.wait_focus(session.main, "the main window after both boxes")
     session.key("ctrl+a")
     session.type_text("42")
     session.check_field("boosted Force", "42")  # the pure field's value, copied by its rule
-    end(session)
+    session.end()
 
 
 def other_window(session):
@@ -242,8 +245,8 @@ def selection_pixels(session, window, rect, name):
 
 
 def check_selection_hidden_when_inactive(session, program):
-    step("a field's selection does not show while another program is active")
-    launch(session, program)  # the pure Force field has the focus and its "0" selected
+    session.step("a field's selection does not show while another program is active")
+    session.launch(program)  # the pure Force field has the focus and its "0" selected
     shown = selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-active.png")
     if shown < 10:
         raise TestFailure(f"the focused field's selection is not drawn ({shown} blue pixels)")
@@ -254,37 +257,29 @@ def check_selection_hidden_when_inactive(session, program):
     session.wait_focus(session.main, "the main window")
     session.wait_for(lambda: selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-back.png") >= 10,
                      3, "the selection to show again")
-    step.note(f"{shown} selection pixels while active, none while inactive")
-    end(session)
+    session.step.note(f"{shown} selection pixels while active, none while inactive")
+    session.end()
 
 
 def check_about_from_inactive(session, program):
-    step('"A propos" clicked while another program is active')
-    launch(session, program)
+    session.step('"A propos" clicked while another program is active')
+    session.launch(program)
     other_window(session)
     session.click_rect(session.main, A_PROPOS_RECT)
-    about = session.wait_window(ABOUT_TITLE)
-    session.wait_focus(about, 'the "A propos" window')
-    session.key("Tab")
-    session.key("Return")
-    session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
+    about = session.wait_program_window(ABOUT_TITLE)
+    close_box(session, about, "Tab", "Return", what='the "A propos" window')  # from the text to "Ok"
     session.wait_focus(session.main, "the main window")
-    # The focus is back on "A propos": Space opens it again.
+    # The focus is back on "A propos": Space opens it again, with the focus on "Ok",
+    # where it was left.
     session.key("space")
-    about = session.wait_window(ABOUT_TITLE)
-    session.wait_focus(about, 'the "A propos" window, opened again by Space')
-    session.key("Return")  # the focus is on "Ok", where it was left
-    session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
-    end(session)
+    close_box(session, session.wait_program_window(ABOUT_TITLE), what='the "A propos" window, opened again by Space')
+    session.end()
 
 
 def check_about_moved(session, program):
-    step('the about window moved by the window manager opens again where it was left')
-    launch(session, program)
-    session.tab_to("A propos")
-    session.key("Return")
-    about = session.wait_window(ABOUT_TITLE)
-    session.wait_focus(about, 'the "A propos" window')
+    session.step('the about window moved by the window manager opens again where it was left')
+    session.launch(program)
+    about = session.open_about()
     session.wait_for(lambda: session.outer_rect(about) == ABOUT_OUTER, 5, f'"A propos" at {ABOUT_OUTER}')
     # Dragged by its title bar, as a user moves a window.
     grip_x, grip_y = ABOUT_OUTER[0] + 150, ABOUT_OUTER[1] + 8  # on the title, in screen coordinates
@@ -297,20 +292,16 @@ def check_about_moved(session, program):
     moved = (ABOUT_OUTER[0] + 120, ABOUT_OUTER[1] + 80, ABOUT_OUTER[2], ABOUT_OUTER[3])
     session.wait_for(lambda: session.outer_rect(about) == moved, 5,
                      lambda: f'"A propos" moved to {moved} (it is at {session.outer_rect(about)})')
-    session.wait_focus(about, 'the "A propos" window after the move')
-    session.key("Tab")  # to "Ok"
-    session.key("Return")
-    session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
+    close_box(session, about, "Tab", "Return", what='the "A propos" window after the move')  # Tab: to "Ok"
     session.wait_focus(session.main, "the main window")
     session.key("Return")  # "A propos" again
-    about = session.wait_window(ABOUT_TITLE)
+    about = session.wait_program_window(ABOUT_TITLE)
     session.wait_focus(about, 'the "A propos" window, opened again')
     session.wait_for(lambda: session.outer_rect(about) == moved, 5,
                      lambda: f'"A propos" again at {moved} (it is at {session.outer_rect(about)})')
-    step.note(f'"A propos" opened again at {session.outer_rect(about)}')
-    session.key("Return")  # the focus is on "Ok", where it was left
-    session.wait_for(lambda: not session.viewable(about), 5, 'the "A propos" window to close')
-    end(session)
+    session.step.note(f'"A propos" opened again at {session.outer_rect(about)}')
+    close_box(session, about, what='the "A propos" window')  # the focus is on "Ok", where it was left
+    session.end()
 
 
 def tall_title_theme(session):
@@ -325,57 +316,44 @@ def tall_title_theme(session):
     return theme
 
 
-def check_tall_title_bar(session, program, wm):
-    step("a tall title bar: no scroll bar at start-up")
-    session.stop_process(wm)
-    session.start_openbox(theme_dir=tall_title_theme(session))
-    main = launch(session, program)
+def check_tall_title_bar(session, program):
+    session.step("a tall title bar: no scroll bar at start-up")
+    session.stop_process(session.openbox)
+    session.openbox = session.start_openbox(theme_dir=tall_title_theme(session))
+    main = session.launch(program)
     session.wait_for(lambda: session.outer_rect(main) == MAIN_OUTER, 5, f"the frame at {MAIN_OUTER}")
     client = session.info(main)
-    step.note(f"client area {client['width']}x{client['height']}")
+    session.step.note(f"client area {client['width']}x{client['height']}")
     if not EXTENT[1] <= client["height"] < EXTENT[1] + 8:
         raise TestFailure(f"the test theme gives a client area {client['height']} high, not 465 to 472")
     bars = scroll_bars(session, main, "tall-title.png")
     if bars != (False, False):
         raise TestFailure(f"scroll bars at start-up under a tall title bar: (horizontal, vertical) = {bars}")
-    end(session)
+    session.end()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("program", help="path to the Puissance binary")
-    parser.add_argument("--wm", choices=("none", "openbox"), default="none")
-    options = parser.parse_args()
-    program = os.path.abspath(options.program)
-    if not have_tools("xmessage", *(["openbox"] if options.wm == "openbox" else [])):
-        return 1
-    session = Session(deadline=bound_run(TIME_LIMIT))
+CASES = {
+    "none": [check_scroll_bars, check_keypad_enter, check_command_line, check_signals],
+    "openbox": [check_boxes_return, check_about_from_inactive, check_about_moved,
+                check_selection_hidden_when_inactive, check_tall_title_bar],
+}
 
-    def checks():
-        step(f"start Xvfb (window manager: {options.wm})")
-        session.start()
-        if options.wm == "none":
-            cases = [check_scroll_bars, check_keypad_enter, check_command_line, check_signals]
-        else:
-            wm = session.start_openbox()
-            cases = [check_boxes_return, check_about_from_inactive, check_about_moved,
-                     check_selection_hidden_when_inactive,
-                     lambda session, program: check_tall_title_bar(session, program, wm)]
-        # Each case starts the program afresh: one that fails does not hide the others.
-        failures = []
-        for case in cases:
-            try:
-                case(session, program)
-            except TestFailure as error:
-                failures.append(f"{step.where()}: {error}")
-                print(f"FAIL in {failures[-1]}", flush=True)
-                if session.app and session.app.poll() is None:
-                    session.stop_process(session.app)
-        if failures:
-            raise TestFailure(f"{len(failures)} of {len(cases)} cases failed")
 
-    return run_to_verdict(session, options.wm, checks)
+def run_cases(session, program, options):
+    """Each case starts the program afresh: one that fails does not hide the others."""
+    cases = CASES[options.wm]
+    failures = []
+    for case in cases:
+        try:
+            case(session, program)
+        except TestFailure as error:
+            failures.append(f"{session.step.where()}: {error}")
+            print(f"FAIL in {failures[-1]}", flush=True)
+            if session.app and session.app.poll() is None:
+                session.stop_process(session.app)
+    if failures:
+        raise TestFailure(f"{len(failures)} of {len(cases)} cases failed")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__.split("\n\n")[0], TIME_LIMIT, run_cases, tools=("xmessage",)))

@@ -26,10 +26,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import TestFailure, XSession, missing_tools  # noqa: E402
+from xsession import Picture, TestFailure, XSession, missing_tools  # noqa: E402
+from window_facts import MAIN_OUTER, MAIN_TITLE  # noqa: E402
 
-MAIN_TITLE = "Estimation de la puissance d'un perso :"
-MAIN_OUTER = (192, 107, 581, 505)  # at 96 dpi, without a window manager
 FIELD_AND_GAUGE_COUNT = 23 + 6
 
 # (name, Xft.dpi or None, QT_SCALE_FACTOR or None, factor)
@@ -41,16 +40,6 @@ SCALES = [
     ("QT_SCALE_FACTOR 2", None, "2", 2.0),
 ]
 SCREEN = (2000, 1400)  # room for the window at twice its size, at twice its place
-
-
-def read_rgb(path):
-    """(width, height, bytes): the picture's pixels as 8-bit RGB triples, row by row."""
-    size = subprocess.run(["identify", "-format", "%w %h", path], stdout=subprocess.PIPE, text=True, check=True)
-    width, height = map(int, size.stdout.split())
-    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
-    if len(data) != 3 * width * height:
-        raise TestFailure(f"cannot read {path} as RGB")
-    return width, height, data
 
 
 def white_boxes(path):
@@ -74,14 +63,11 @@ def white_boxes(path):
 
 def split_blocks(picture, box):
     """How many 2 x 2 blocks, counted from the box's corner, hold more than one colour."""
-    width, _, data = picture
     x0, y0, box_width, box_height = box
     count = 0
     for y in range(y0, y0 + box_height - 1, 2):
         for x in range(x0, x0 + box_width - 1, 2):
-            pixels = {data[3 * (yy * width + xx):3 * (yy * width + xx) + 3] for yy in (y, y + 1) for xx in (x, x + 1)}
-            if len(pixels) > 1:
-                count += 1
+            count += len({picture.pixel(xx, yy) for yy in (y, y + 1) for xx in (x, x + 1)}) > 1
     return count
 
 
@@ -113,7 +99,7 @@ def show_window(program, dpi, scale_factor, screenshot):
         session.wait_for(settled, 10, lambda: f"{FIELD_AND_GAUGE_COUNT} fields and gauges drawn, twice alike "
                                               f"(last seen {len(seen[-1]) if seen else 0})", interval=0.2)
         info = session.info(window)
-        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], read_rgb(screenshot)
+        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], Picture(screenshot)
 
 
 def main():

@@ -23,24 +23,22 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import worked_example as example  # noqa: E402
-from xsession import XSession  # noqa: E402
+from window_facts import APP_ID, APP_TITLE, MAIN_TITLE  # noqa: E402
+from weston import start_weston  # noqa: E402
+from xsession import TestFailure, XSession, stop, wait_for  # noqa: E402
 
-TITLE = "Estimation de la puissance d'un perso :"
-# The installed desktop entry is org.example.puissance.desktop: the Wayland application
-# id, and the class of the X11 windows (the entry's StartupWMClass).
-APP_ID = "org.example.puissance"
-WM_CLASS = '"Puissance", "Puissance"'
+# The installed desktop entry is named after APP_ID, the Wayland application id; the
+# class of the X11 windows is its StartupWMClass.
+WM_CLASS = f'"{APP_TITLE}", "{APP_TITLE}"'
 # Inputs and results of the worked example that every test calculates.
 ELEMENTS = list(example.ELEMENTS)
 INPUTS = {"Sag, booste": example.SAG, "Int, booste": example.INT}
 INPUTS.update({f"Puissance de sort, {element}": example.SPELLS[element] for element in ELEMENTS})
 POWERS = [example.POWERS[element] for element in ELEMENTS]
 GAUGES = [example.GAUGES[element] for element in ELEMENTS]
-FLOAT_ERROR = "Opération en virgule flottante incorrecte."
 EMPTY_FIELD_ERROR = example.not_integer_box("")
 FIELDS = (
     [f"{stat}, {column}" for stat in ["Force", "End", "Dext", "Sag", "Int"] for column in ["pur", "booste"]]
@@ -50,37 +48,12 @@ FIELDS = (
 )
 
 
-class TFailure(Exception):
-    pass
-
-
-def Check(condition, message):
+def check(condition, message):
     if not condition:
-        raise TFailure(message)
+        raise TestFailure(message)
 
 
-def StartWeston(runtime, xwayland):
-    """Weston's headless back end on a socket of its own in `runtime`; with XWayland, the
-    X display it serves, which weston names in its log."""
-    log_path = os.path.join(runtime, "weston.log")
-    socket = "puissance-test"
-    args = ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
-            f"--log={log_path}"] + (["--xwayland"] if xwayland else [])
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["XDG_RUNTIME_DIR"] = runtime
-    server = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    end = time.monotonic() + 15
-    while time.monotonic() < end:
-        Check(server.poll() is None, f"weston ended with status {server.returncode}")
-        log = open(log_path).read() if os.path.exists(log_path) else ""
-        display = re.search(r"xserver listening on display (:\d+)", log)
-        if os.path.exists(os.path.join(runtime, socket)) and (display or not xwayland):
-            return server, socket, display.group(1) if display else None
-        time.sleep(0.1)
-    raise TFailure("weston did not start within 15 s")
-
-
-def WaylandRequests(log_path, request):
+def wayland_requests(log_path, request):
     """The arguments of every `request` the program made of its xdg toplevels, as logged
     by libwayland (WAYLAND_DEBUG=client)."""
     try:
@@ -90,91 +63,69 @@ def WaylandRequests(log_path, request):
     return re.findall(r"xdg_toplevel@\d+\." + request + r"\((.*)\)", log)
 
 
-def X11Windows(display, process):
+def x11_windows(display, process):
     """The X11 windows of a process, titled like the main window, on `display`."""
-    result = subprocess.run(["xdotool", "search", "--all", "--pid", str(process.pid), "--name", "^Estimation"],
-                            env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+    query = ["xdotool", "search", "--all", "--pid", str(process.pid), "--name", f"^{re.escape(MAIN_TITLE)}$"]
+    result = subprocess.run(query, env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     return result.stdout.split()
 
 
-def WaitUntil(what, probe, timeout=15.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise TFailure(f"timed out waiting for {what}")
-
-
-def Stop(process):
-    if process and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
-def Run(first_error):
+def run(first_error):
     # pyatspi reads the session's environment when it is imported.
     import pyatspi
     from gi.repository import GLib
 
-    def WaitFor(what, probe, timeout=15.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            Pump()
-            result = probe()
-            if result:
-                return result
-            time.sleep(0.05)
-        raise TFailure(f"timed out waiting for {what}")
-
-    def Pump():
+    def pump():
         # Event listeners are called from the GLib main context.
         context = GLib.MainContext.default()
         while context.pending():
             context.iteration(False)
 
-    def Walk(node):
+    def wait_pumped(what, probe, timeout=15.0):
+        """wait_for, with the events that came in handled before each probe."""
+        def pumped():
+            pump()
+            return probe()
+
+        return wait_for(pumped, timeout, what)
+
+    def walk(node):
         yield node
         for child in node:
             if child is not None:
-                yield from Walk(child)
+                yield from walk(child)
 
-    def Named(root, name, role=None):
-        matches = [node for node in Walk(root) if node.name == name]
-        Check(len(matches) == 1, f"{len(matches)} nodes named {name!r}, expected 1")
+    def named(root, name, role=None):
+        matches = [node for node in walk(root) if node.name == name]
+        check(len(matches) == 1, f"{len(matches)} nodes named {name!r}, expected 1")
         if role is not None:
-            Check(matches[0].getRoleName() == role, f"{name!r} is a {matches[0].getRoleName()!r}, expected {role!r}")
+            check(matches[0].getRoleName() == role, f"{name!r} is a {matches[0].getRoleName()!r}, expected {role!r}")
         return matches[0]
 
-    def Press(node):
+    def press(node):
         action = node.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
-        Check("Press" in names, f"{node.name!r} has no Press action: {names}")
+        check("Press" in names, f"{node.name!r} has no Press action: {names}")
         action.doAction(names.index("Press"))
 
-    def Text(node):
+    def text_of(node):
         return node.queryText().getText(0, -1)
 
-    def FindApplication():
+    def find_application():
         for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.name == "Puissance":
+            if application is not None and application.name == APP_TITLE:
                 return application
         return None
 
-    def TopLevel(application, role, name):
+    def top_level(application, role, name):
         for window in application:
             if window is not None and window.getRoleName() == role and window.name == name:
                 return window
         return None
 
-    application = WaitFor("the program on the accessibility bus", FindApplication)
-    window = WaitFor("the main window", lambda: TopLevel(application, "filler", TITLE))
+    application = wait_pumped("the program on the accessibility bus", find_application)
+    window = wait_pumped("the main window", lambda: top_level(application, "filler", MAIN_TITLE))
     print(f"application {application.name!r}, window {window.name!r}")
 
     # Qt's bridge sends only the events that some listener asked for, and it may miss a
@@ -184,76 +135,76 @@ def Run(first_error):
     value_events = []
     text_events = []
 
-    def OnValueChange(event):
+    def on_value_change(event):
         value_events.append(event.source.name)
 
-    def OnTextChange(event):
+    def on_text_change(event):
         text_events.append(event.source.name)
 
     probe_name = "Puissance elementaliste, Terre"  # a result field; "Calculer" rewrites it
-    probe = Named(window, probe_name)
+    probe = named(window, probe_name)
     for attempt in range(5):
-        pyatspi.Registry.registerEventListener(OnValueChange, "object:property-change:accessible-value")
-        pyatspi.Registry.registerEventListener(OnTextChange, "object:text-changed")
+        pyatspi.Registry.registerEventListener(on_value_change, "object:property-change:accessible-value")
+        pyatspi.Registry.registerEventListener(on_text_change, "object:text-changed")
         probe.queryEditableText().setTextContents(f"essai {attempt}")
         try:
-            WaitFor("a text change event", lambda: probe_name in text_events, 2.0)
+            wait_pumped("a text change event", lambda: probe_name in text_events, 2.0)
             break
-        except TFailure:
-            pyatspi.Registry.deregisterEventListener(OnValueChange, "object:property-change:accessible-value")
-            pyatspi.Registry.deregisterEventListener(OnTextChange, "object:text-changed")
+        except TestFailure:
+            pyatspi.Registry.deregisterEventListener(on_value_change, "object:property-change:accessible-value")
+            pyatspi.Registry.deregisterEventListener(on_text_change, "object:text-changed")
     else:
-        raise TFailure("the program never sent the events asked for")
+        raise TestFailure("the program never sent the events asked for")
     print(f"events heard after {attempt + 1} request(s)")
     probe.queryEditableText().setTextContents("")
 
     # Every field, named by its group, row and column; only the rank is read-only.
     for name in FIELDS:
-        field = Named(window, name, "text")
+        field = named(window, name, "text")
         read_only = field.getState().contains(pyatspi.STATE_READ_ONLY)
-        Check(read_only == (name == "Rang de puissance magique brute"), f"{name!r}: read-only is {read_only}")
+        check(read_only == (name == "Rang de puissance magique brute"), f"{name!r}: read-only is {read_only}")
     for element in ELEMENTS:
-        gauge = Named(window, f"Jauge {element}", "progress bar")
+        gauge = named(window, f"Jauge {element}", "progress bar")
         value = gauge.queryValue()
-        Check((value.minimumValue, value.maximumValue, value.currentValue) == (0, 100, 0),
+        check((value.minimumValue, value.maximumValue, value.currentValue) == (0, 100, 0),
               f"gauge {element}: {value.minimumValue}..{value.maximumValue}, {value.currentValue}")
     for caption in ["Calculer", "A propos", "Quitter"]:
-        Named(window, caption, "push button")
+        named(window, caption, "push button")
     print(f"{len(FIELDS)} fields, {len(ELEMENTS)} gauges and 3 buttons named")
 
     # 0 in both boosted Sag and Int: the calculation fails and an alert opens. Where the
     # window never had the keyboard focus (weston's headless back end has no seat), the
     # boosted fields are still empty and the alert says so.
-    Press(Named(window, "Calculer"))
-    alert = WaitFor("the error box", lambda: TopLevel(application, "alert", "Puissance"))
-    Named(alert, first_error, "label")
+    press(named(window, "Calculer"))
+    alert = wait_pumped("the error box", lambda: top_level(application, "alert", APP_TITLE))
+    named(alert, first_error, "label")
     print(f"alert {alert.name!r}: {first_error}")
-    Press(Named(alert, "OK", "push button"))
-    WaitFor("the error box to close", lambda: TopLevel(application, "alert", "Puissance") is None)
+    press(named(alert, "OK", "push button"))
+    wait_pumped("the error box to close", lambda: top_level(application, "alert", APP_TITLE) is None)
 
     # A calculation through the fields' editable text.
     for name, text in INPUTS.items():
-        Check(Named(window, name).queryEditableText().setTextContents(text), f"{name!r} refused {text!r}")
+        check(named(window, name).queryEditableText().setTextContents(text), f"{name!r} refused {text!r}")
     for name, text in INPUTS.items():
-        Check(Text(Named(window, name)) == text, f"{name!r} shows {Text(Named(window, name))!r}")
+        check(text_of(named(window, name)) == text, f"{name!r} shows {text_of(named(window, name))!r}")
     value_events.clear()
-    Press(Named(window, "Calculer"))
-    rank = Named(window, "Rang de puissance magique brute")
-    WaitFor("the rank", lambda: Text(rank) == example.RANK)
+    press(named(window, "Calculer"))
+    rank = named(window, "Rang de puissance magique brute")
+    wait_pumped("the rank", lambda: text_of(rank) == example.RANK)
     for element, power, percent in zip(ELEMENTS, POWERS, GAUGES):
-        shown = Text(Named(window, f"Puissance elementaliste, {element}"))
-        Check(shown == power, f"power {element}: {shown!r}, expected {power!r}")
-        value = Named(window, f"Jauge {element}").queryValue().currentValue
-        Check(value == percent, f"gauge {element}: {value}, expected {percent}")
+        shown = text_of(named(window, f"Puissance elementaliste, {element}"))
+        check(shown == power, f"power {element}: {shown!r}, expected {power!r}")
+        value = named(window, f"Jauge {element}").queryValue().currentValue
+        check(value == percent, f"gauge {element}: {value}, expected {percent}")
     print(f"rank {example.RANK}, powers " + " ".join(POWERS) + ", gauges " + " ".join(map(str, GAUGES)))
     # Each gauge that moved tells the screen reader so.
     try:
-        WaitFor("the gauges' value changes", lambda: set(value_events) >= {f"Jauge {e}" for e in ELEMENTS}, 5.0)
-    except TFailure:
-        raise TFailure(f"value changes announced only by {sorted(set(value_events))}")
+        wait_pumped("the gauges' value changes", lambda: set(value_events) >= {f"Jauge {e}" for e in ELEMENTS}, 5.0)
+    except TestFailure:
+        raise TestFailure(f"value changes announced only by {sorted(set(value_events))}") from None
     print(f"value changes announced by {len(set(value_events))} gauges")
 
-    Press(Named(window, "Quitter"))
+    press(named(window, "Quitter"))
 
 
 def main():
@@ -267,7 +218,7 @@ def main():
     other = None
     runtime = tempfile.mkdtemp(prefix="puissance-atspi-")
     try:
-        Check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "no D-Bus session: run under dbus-run-session")
+        check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "no D-Bus session: run under dbus-run-session")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"):
             env.pop(name, None)
@@ -279,7 +230,8 @@ def main():
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
         else:
             # As a Wayland desktop starts its programs: the platform is the program's choice.
-            server, socket, display = StartWeston(runtime, args.session == "xwayland")
+            socket = "puissance-test"
+            server, display = start_weston(runtime, socket, xwayland=args.session == "xwayland")
             env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client")
             if display:
                 env["DISPLAY"] = display
@@ -287,42 +239,42 @@ def main():
         with open(program_log, "wb") as log:
             process = subprocess.Popen([args.program], env=env, stdout=log, stderr=subprocess.STDOUT)
         if args.session == "wayland":
-            titles = WaitUntil("a Wayland window", lambda: WaylandRequests(program_log, "set_title"))
-            Check(titles == [f'"{TITLE}"'], f"Wayland windows titled {titles}")
-            app_ids = WaylandRequests(program_log, "set_app_id")
-            Check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
+            titles = wait_for(lambda: wayland_requests(program_log, "set_title"), 15, "a Wayland window")
+            check(titles == [f'"{MAIN_TITLE}"'], f"Wayland windows titled {titles}")
+            app_ids = wayland_requests(program_log, "set_app_id")
+            check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
             print(f"Wayland window {titles[0]}, application id {app_ids[0]}")
         elif args.session == "xwayland":
-            windows = WaitUntil("an X11 window on XWayland", lambda: X11Windows(display, process))
+            windows = wait_for(lambda: x11_windows(display, process), 15, "an X11 window on XWayland")
             wm_class = subprocess.run(["xprop", "-id", windows[0], "WM_CLASS"], env=dict(os.environ, DISPLAY=display),
                                       stdout=subprocess.PIPE, text=True).stdout
-            Check(wm_class.strip().endswith(WM_CLASS), f"X11 window {wm_class.strip()}")
-            Check(not WaylandRequests(program_log, "set_title"), "the program also opened a Wayland window")
+            check(wm_class.strip().endswith(WM_CLASS), f"X11 window {wm_class.strip()}")
+            check(not wayland_requests(program_log, "set_title"), "the program also opened a Wayland window")
             print(f"X11 window {windows[0]} on XWayland, {wm_class.strip()}")
             # The user's choice wins: Wayland when QT_QPA_PLATFORM says so.
             other_log = os.path.join(runtime, "chosen.log")
             with open(other_log, "wb") as log:
                 other = subprocess.Popen([args.program], env=dict(env, QT_QPA_PLATFORM="wayland"), stdout=log,
                                          stderr=subprocess.STDOUT)
-            app_ids = WaitUntil("a Wayland window when chosen", lambda: WaylandRequests(other_log, "set_app_id"))
-            Check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
-            Check(not X11Windows(display, other), "QT_QPA_PLATFORM=wayland still opened an X11 window")
+            app_ids = wait_for(lambda: wayland_requests(other_log, "set_app_id"), 15, "a Wayland window when chosen")
+            check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
+            check(not x11_windows(display, other), "QT_QPA_PLATFORM=wayland still opened an X11 window")
             print(f"with QT_QPA_PLATFORM=wayland: a Wayland window, application id {app_ids[0]}")
-            Stop(other)
-        Run(EMPTY_FIELD_ERROR if args.session == "wayland" else FLOAT_ERROR)
+            stop(other)
+        run(EMPTY_FIELD_ERROR if args.session == "wayland" else example.FLOAT_ERROR_BOX)
         status = process.wait(timeout=10)
-        Check(status == 0, f"the program ended with status {status}")
+        check(status == 0, f"the program ended with status {status}")
         print("the program ended with status 0")
-    except TFailure as failure:
+    except TestFailure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     except subprocess.TimeoutExpired:
         print("FAIL: the program did not end after Quitter", file=sys.stderr)
         return 1
     finally:
-        Stop(other)
-        Stop(process)
-        Stop(server)
+        stop(other)
+        stop(process)
+        stop(server)
         if x_session:
             x_session.stop()
         shutil.rmtree(runtime, ignore_errors=True)

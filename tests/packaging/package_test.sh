@@ -14,7 +14,11 @@ set -euo pipefail
 
 build="$(cd "$1" && pwd)"
 source="$(cd "$2" && pwd)"
-title="Estimation de la puissance d'un perso :"
+# A figure of the windows as every display test reads it, from tests/window_facts.py.
+fact() {
+    PYTHONPATH="$source/tests" python3 -c 'import sys, window_facts; print(getattr(window_facts, sys.argv[1]))' "$1"
+}
+title="$(fact MAIN_TITLE)"
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -41,6 +45,22 @@ fail() {
     exit 1
 }
 step() { echo "== $*"; }
+
+# Runs a command every 0.1 s until it succeeds; fails when `seconds` have passed, or as
+# soon as the process `pid` ends (with the end of its log), unless pid is "-".
+wait_until() {
+    local what=$1 seconds=$2 pid=$3 log=$4 tries
+    shift 4
+    for ((tries = seconds * 10; tries > 0; tries--)); do
+        "$@" && return 0
+        if [ "$pid" != - ] && ! kill -0 "$pid" 2>/dev/null; then
+            tail -n 20 "$log" >&2
+            fail "process $pid ended while waiting for $what"
+        fi
+        sleep 0.1
+    done
+    fail "no $what within $seconds s"
+}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli Xvfb xdotool xprop identify \
     compare readelf weston; do
@@ -82,7 +102,7 @@ lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintia
 step "contents"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-component_id=org.example.puissance
+component_id="$(fact APP_ID)"
 expected="./usr/games/Puissance
 ./usr/share/applications/$component_id.desktop
 ./usr/share/doc/puissance/changelog.Debian.gz
@@ -150,37 +170,22 @@ differing="$(compare -metric AE "$source/ui/icons/MainIcon.xpm" "$png" null: 2>&
 cmp -s "$source/ui/icons/puissance.svg" "$root/usr/share/icons/hicolor/scalable/apps/puissance.svg" ||
     fail "the scalable icon is not ui/icons/puissance.svg"
 
-# Waits up to 10 s for a server started in the background: until the command after its
-# name succeeds; fails with the server's log if it ends first.
-wait_until_ready() {
-    local pid=$1 log=$2 name=$3
-    shift 3
-    for _ in $(seq 100); do
-        "$@" && return 0
-        kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$name did not start"; }
-        sleep 0.1
-    done
-}
-
 step "starting the installed program"
 # The tests' shared virtual X server: it names its display once it is ready.
 python3 "$source/tests/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-wait_until_ready "$xvfb_pid" "$work/xvfb.log" Xvfb test -s "$work/display"
-[ -s "$work/display" ] || fail "Xvfb gave no display"
+wait_until "display from Xvfb" 10 "$xvfb_pid" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY="$(head -n 1 "$work/display")"
 echo "display $DISPLAY"
 
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=""
-for _ in $(seq 150); do
+find_window() {
     window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$program_pid" 2>/dev/null || { cat "$work/program.log" >&2; fail "the program ended early"; }
-    sleep 0.1
-done
-[ -n "$window" ] || { cat "$work/program.log" >&2; fail "no window titled \"$title\" within 15 s"; }
+    [ -n "$window" ]
+}
+wait_until "window titled \"$title\"" 15 "$program_pid" "$work/program.log" find_window
 echo "window $window: $(xdotool getwindowname "$window")"
 
 # Docks match the window to the desktop entry by its class.
@@ -197,20 +202,14 @@ for size in 16 32 64 128; do
 done
 
 step "closing it with Quitter"
-# "Quitter" is at (482, 116), 75 x 25, in the client area.
-ended=""
-for _ in 1 2; do
-    xdotool mousemove --window "$window" 519 128 click 1
-    for _ in $(seq 50); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            ended=yes
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$ended" ] && break
-done
-[ -n "$ended" ] || fail "the program did not end after clicking Quitter"
+# Once the window has the keyboard, the program has handled its showing: a click in the
+# middle of "Quitter" (its rectangle in the client area) reaches the button.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; }
+wait_until "keyboard focus in the window" 10 "$program_pid" "$work/program.log" has_focus
+read -r x y width height < <(fact QUITTER_RECT | tr -d '(),')
+xdotool mousemove --window "$window" $((x + width / 2)) $((y + height / 2)) click 1
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_until "end of the program after a click on Quitter" 5 - - program_ended
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
@@ -221,20 +220,19 @@ step "the installed program on Wayland"
 # by the application id, which must be the entry's file name.
 runtime="$work/runtime"
 mkdir -m 700 "$runtime"
-XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=puissance-package --idle-time=0 \
-    --log="$work/weston.log" >/dev/null 2>&1 &
+# The tests' shared weston: it names its socket once it is ready.
+python3 "$source/tests/weston.py" serve "$runtime" puissance-package >"$work/socket" 2>"$work/weston.log" &
 weston_pid=$!
-wait_until_ready "$weston_pid" "$work/weston.log" weston test -S "$runtime/puissance-package"
+wait_until "socket from weston" 20 "$weston_pid" "$work/weston.log" test -s "$work/socket"
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=puissance-package \
     XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$program" >"$work/wayland.log" 2>&1 &
 program_pid=$!
 app_id=""
-for _ in $(seq 150); do
+read_app_id() {
     app_id="$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/wayland.log" | head -n 1)"
-    [ -n "$app_id" ] && break
-    kill -0 "$program_pid" 2>/dev/null || { tail "$work/wayland.log" >&2; fail "the program ended early on Wayland"; }
-    sleep 0.1
-done
+    [ -n "$app_id" ]
+}
+wait_until "application id on Wayland" 15 "$program_pid" "$work/wayland.log" read_app_id
 echo "application id: $app_id"
 [ "$app_id.desktop" = "$(basename "$desktop")" ] || fail "application id \"$app_id\" is not the entry's name"
 kill "$program_pid"
