@@ -65,6 +65,19 @@ TEST(ControlsTest, RowsAreWhatTheViewsBuildFrom)
     EXPECT_EQ(FindControl(MainControls(), "Edit2x"), nullptr);
 }
 
+// The statistic fields' first texts in the rows are those the statistic model starts
+// with, which a view shows once it binds a field to its model.
+TEST(ControlsTest, StatisticRowsStartWithTheModelsTexts)
+{
+    TErrorReport report = [](const std::string&) {};
+    TStatFields fields(report);
+    for (const TStat stat : AllStats) {
+        SCOPED_TRACE(static_cast<int>(stat));
+        EXPECT_EQ(FindControl(MainControls(), PureRole(stat))->Text, fields.Pure(stat).Text());
+        EXPECT_EQ(FindControl(MainControls(), BoostedRole(stat))->Text, fields.Boosted(stat).Text());
+    }
+}
+
 // Every control lies inside its parent, and the extent is exactly where the client
 // area's controls reach.
 TEST(ControlsTest, ControlsLieInsideTheirParentsAndReachTheExtent)
