@@ -24,6 +24,7 @@ ctest --preset display
 
 echo "== the program as the run command builds it, end to end"
 scripts/build.sh package
+# "Is this x86?" is also decided in core/CMakeLists.txt, core/ExtendedFormat.h and scripts/setup.sh.
 case "$(dpkg --print-architecture)" in
   amd64 | i386)
     if grep -q '^Boost_DIR:' build-package/CMakeCache.txt; then
