@@ -14,6 +14,8 @@
 #      and UBSan, in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every core runs tests, unless CTEST_PARALLEL_LEVEL says otherwise.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 scripts/setup.sh test
 
 echo "== build and test"
