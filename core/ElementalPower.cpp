@@ -148,7 +148,7 @@ TPowerResult Calculate(const TPowerInput& input)
         }
         const int64_t percent = ToInt64(rounded);
         result.Percent[i] = percent;
-        // The gauge receives the low 32 bits and clamps them to 0..100.
+        // The gauge position: the low 32 bits as a signed number, brought into 0..100.
         const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(percent)));
         result.GaugePosition[i] = low < 0 ? 0 : low > 100 ? 100 : low;
     }

@@ -10,6 +10,8 @@ class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
     const char* what() const noexcept override { return Message.c_str(); }
+    // The whole message: what() stops at a NUL, and messages quote field texts, which may
+    // hold one.
     const std::string& GetMessage() const noexcept { return Message; }
 
 private:

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 
+// "Is this x86?" is also decided in core/CMakeLists.txt, scripts/setup.sh and scripts/test.sh.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define PUISSANCE_HAS_NATIVE_EXTENDED 1
 #else

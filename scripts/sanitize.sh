@@ -4,6 +4,7 @@
 # the program under a virtual X server, run in the ordinary build only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 "$root/scripts/build.sh" asan
 # The sanitizers' settings (fatal reports, leak suppressions) are in the test preset.
 cd "$root" && ctest --preset asan

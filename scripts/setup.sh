@@ -23,6 +23,7 @@ run_packages=(
 # long double is not the x87 format, that is on every processor but x86; the tests build
 # it on x86 too, to compare the two (core/CMakeLists.txt).
 soft_type_packages=(libboost-dev)
+# "Is this x86?" is also decided in core/CMakeLists.txt, core/ExtendedFormat.h and scripts/test.sh.
 case "$(dpkg --print-architecture)" in
   amd64 | i386) ;;
   *) run_packages+=("${soft_type_packages[@]}"); soft_type_packages=() ;;

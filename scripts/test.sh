@@ -14,6 +14,8 @@
 #      and UBSan, in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every core runs tests, unless CTEST_PARALLEL_LEVEL says otherwise.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 scripts/setup.sh test
 
 echo "== build and test"
@@ -24,6 +26,7 @@ ctest --preset display
 
 echo "== the program as the run command builds it, end to end"
 scripts/build.sh package
+# "Is this x86?" is also decided in core/CMakeLists.txt, core/ExtendedFormat.h and scripts/setup.sh.
 case "$(dpkg --print-architecture)" in
   amd64 | i386)
     if grep -q '^Boost_DIR:' build-package/CMakeCache.txt; then

@@ -1,49 +1,28 @@
 #include "Application.h"
 
 #include "CaretBlink.h"
+#include "EndSignals.h"
 #include "ErrorText.h"
 #include "Errors.h"
 #include "ModalForm.h"
 
 #include <QEventLoop>
 #include <QIcon>
-#include <QPixmap>
-#include <QFont>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+#include <chrono>
 
 TApplication* Application = nullptr;
 
 namespace {
-// Ten seconds without input stop the caret's blink, as on GNOME desktops.
+// Ten seconds without input stop the caret's blink, so that an idle window costs no
+// wake-ups.
 constexpr std::chrono::seconds CaretBlinkTimeout{10};
-
-// The signals that end a session or a terminal's job: log-out and shut-down send SIGTERM
-// or SIGHUP, Ctrl+C in a terminal SIGINT. Their handler only writes the signal's number
-// into a pipe that the event loop watches (the one safe thing a handler can do); the
-// loop then closes the main window as the user would.
-constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
-int SignalPipe[2] = {-1, -1};
-
-void EndSignalHandler(int number)
-{
-    const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
-    errno = savedErrno;
-}
 
 // The window goes back to the front with the focus on the control that had it there.
 void ReturnTo(QWidget* window, QWidget* focus)
@@ -54,11 +33,9 @@ void ReturnTo(QWidget* window, QWidget* focus)
     if (focus && focus->window() == window)
         focus->setFocus(Qt::ActiveWindowFocusReason);
 }
-} // namespace
 
-namespace {
-// MAINICON: 32 × 32 in the sixteen classic colours, the picture that icons/puissance.svg
-// traces square for square.
+// 32 × 32 in the sixteen classic colours, the picture that icons/puissance.svg traces
+// square for square.
 #include "icons/MainIcon.xpm"
 
 // Both windows' icon and the task list's. The scalable picture, drawn by Qt's SVG icon
@@ -72,39 +49,6 @@ QIcon WindowIcon()
     return icon;
 }
 } // namespace
-
-QFont WindowFont()
-{
-    // The layout was drawn for text 13 pixels high: a sans-serif face whose text is that
-    // high at 11 pixels, and narrow enough for the labels' widths. The package depends on
-    // the font package that holds it.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    if (QFontInfo(font).family() == font.family())
-        return font;
-
-    // The face is missing (another distribution, a trimmed system), and the one found in
-    // its place is often wider or taller: the rank label would need a third line and the
-    // labels would grow past their groups' edges. So the face found is made no taller
-    // than 13 pixels and narrowed until the longest caption is no wider than with
-    // DejaVu Sans Condensed, where it is 179 pixels.
-    constexpr int LineHeight = 13;
-    constexpr int LongestCaptionWidth = 179;
-    const QString longestCaption = QStringLiteral("Rang de puissance magique brute : ");
-    while (font.pixelSize() > 6 && QFontMetrics(font).height() > LineHeight)
-        font.setPixelSize(font.pixelSize() - 1);
-    // Qt narrows a face that has no narrower style itself; a family with a condensed
-    // style may switch to it, hence a few rounds.
-    for (int round = 0; round < 4; ++round) {
-        const int width = QFontMetrics(font).horizontalAdvance(longestCaption);
-        if (width <= LongestCaptionWidth)
-            break;
-        const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
-        font.setStretch(std::max(1, stretch * LongestCaptionWidth / width));
-    }
-    return font;
-}
 
 QByteArray PlatformToOpen(const QByteArray& chosen, const QByteArray& x11Display)
 {
@@ -149,49 +93,19 @@ TApplication::TApplication(int& argc, char** argv)
     QApplication::setWindowIcon(WindowIcon());
     // Closing the main window ends the run, whatever else is open (see Run).
     QApplication::setQuitOnLastWindowClosed(false);
-    WatchEndSignals();
+    FEndSignals = std::make_unique<TEndSignals>([this] { EndSignalReceived(); });
     FCaretBlink = std::make_unique<TCaretBlink>(CaretBlinkTimeout);
 }
 
 TApplication::~TApplication()
 {
-    if (FSignalNotifier) {
-        FSignalNotifier.reset();
-        for (const int number : EndSignals) {
-            struct sigaction current = {};
-            if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == EndSignalHandler)
-                std::signal(number, SIG_DFL);
-        }
-        ::close(SignalPipe[0]);
-        ::close(SignalPipe[1]);
-        SignalPipe[0] = SignalPipe[1] = -1;
-    }
+    // First of all, so that a signal arriving meanwhile ends the process at once.
+    FEndSignals.reset();
     Application = nullptr;
-}
-
-void TApplication::WatchEndSignals()
-{
-    if (SignalPipe[0] >= 0 || ::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    FSignalNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(FSignalNotifier.get(), &QSocketNotifier::activated, &FQt, [this] { EndSignalReceived(); });
-    for (const int number : EndSignals) {
-        struct sigaction previous = {};
-        if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue; // started with it ignored (nohup, a background job): it stays so
-        struct sigaction action = {};
-        action.sa_handler = EndSignalHandler;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(number, &action, nullptr);
-    }
 }
 
 void TApplication::EndSignalReceived()
 {
-    unsigned char bytes[16];
-    while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
-    }
     if (FMainForm)
         FMainForm->close();
     else
@@ -239,8 +153,8 @@ void TApplication::ShowException(const QString& message)
     QPointer<QWidget> window = InputWindow();
     QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
 
-    QMessageBox box(QMessageBox::Critical, FTitle, QString::fromStdString(ErrorBoxDisplayText(ErrorBoxText(message.toStdString()))), QMessageBox::Ok,
-                    window);
+    const QString text = QString::fromStdString(ErrorBoxDisplayText(ErrorBoxText(message.toStdString())));
+    QMessageBox box(QMessageBox::Critical, FTitle, text, QMessageBox::Ok, window);
     // Field texts are quoted in messages: "<b>x</b>" must show as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -262,6 +176,7 @@ int TApplication::ShowModal(TModalForm& form)
     if (previous) {
         // Transient for the window it was opened from: kept above it, and no task list
         // entry of its own.
+        // Native windows now, so that windowHandle() exists for the transient parent.
         form.winId();
         previous->winId();
         form.windowHandle()->setTransientParent(previous->windowHandle());
@@ -277,7 +192,7 @@ int TApplication::ShowModal(TModalForm& form)
     form.hide();
     form.setWindowModality(Qt::NonModal);
     if (form.ModalResult() == 0)
-        form.SetModalResult(2); // the application ended meanwhile
+        form.SetModalResult(TModalForm::ClosedResult); // the application ended meanwhile
 
     ReturnTo(previous, previousFocus);
     return form.ModalResult();

@@ -4,9 +4,9 @@
 // that ends when the main window closes, whether closed by the user or by a signal
 // from the session. The windows' own work lives in TForm1 and TForm2.
 
+
 #include <QApplication>
 #include <QByteArray>
-#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -16,12 +16,10 @@
 #include <string>
 #include <vector>
 
-class QSocketNotifier;
 class TCaretBlink;
+class TEndSignals;
 class TModalForm;
 
-// The font of both windows.
-QFont WindowFont();
 
 // The Qt platform to open the windows on: the user's choice (QT_QPA_PLATFORM) when there
 // is one; otherwise X11 when an X display is named, with Wayland as the fallback; otherwise
@@ -53,7 +51,6 @@ public:
     const QString& Title() const { return FTitle; }
 
     // The main window: the first form made (TForm1), set once.
-    QWidget* MainForm() const { return FMainForm; }
     void SetMainForm(QWidget& form);
 
     // The window that takes the user's input: the modal form shown last, or else the
@@ -99,7 +96,7 @@ private:
     // Sets the platform that the Qt application object will open, then gives argc back.
     static int& ChoosePlatform(int& argc);
 
-    void WatchEndSignals();
+    // A session's or a terminal's end signal closes the main window as the user would.
     void EndSignalReceived();
 
     // Qt's copy of the command line: the program's name and nothing else. Declared
@@ -110,7 +107,7 @@ private:
     QString FTitle;
     QPointer<QWidget> FMainForm;
     std::vector<QPointer<QWidget>> FModalForms; // shown modally, innermost last
-    std::unique_ptr<QSocketNotifier> FSignalNotifier;
+    std::unique_ptr<TEndSignals> FEndSignals;
     std::unique_ptr<TCaretBlink> FCaretBlink;
     bool FRunning = false;
     bool FEndRequested = false;

@@ -1,8 +1,8 @@
 #pragma once
-// Stops the caret's blink after a time without input, as GNOME desktops do, so that an
-// idle window with the caret in a field costs no wake-ups: the caret stays shown,
-// steady, and blinks again from the next key press, click or focus change. It changes
-// only the application's caret flash time; the fields themselves are Qt's.
+// Stops the caret's blink after a time without input, so that an idle window with the
+// caret in a field costs no wake-ups: the caret stays shown, steady, and blinks again
+// from the next key press, click or focus change. It changes only the application's
+// caret flash time; the fields themselves are Qt's.
 
 #include <QObject>
 #include <QTimer>

@@ -1,12 +1,11 @@
 #include "Edit.h"
 
+#include "EditMenu.h"
 #include "QtColor.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -16,32 +15,7 @@ namespace {
 // The width of the sunken border, in pixels: two lines of shading on each side.
 constexpr int BorderWidth = 2;
 
-// Qt builds the menu with English texts (no Qt translation is loaded); each standard
-// action is known by its text up to the tab that precedes its shortcut.
-struct TMenuName {
-    const char* English;
-    const char* French;
-};
-
-const TMenuName FrenchMenuNames[] = {
-    {"&Undo", "&Annuler"},         {"&Redo", "&Rétablir"},        {"Cu&t", "Co&uper"},
-    {"&Copy", "&Copier"},          {"&Paste", "Co&ller"},         {"Delete", "&Supprimer"},
-    {"Select All", "&Tout sélectionner"}, {"Copy &Link Location", "Copier l'&adresse du lien"},
-};
 } // namespace
-
-void TranslateEditMenu(QMenu& menu)
-{
-    for (QAction* action : menu.actions()) {
-        const QString text = action->text();
-        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-        const QString name = tab >= 0 ? text.left(tab) : text;
-        for (const TMenuName& entry : FrenchMenuNames) {
-            if (name == QLatin1String(entry.English))
-                action->setText(QString::fromUtf8(entry.French) + (tab >= 0 ? text.mid(tab) : QString()));
-        }
-    }
-}
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -51,7 +25,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     // The style's own frame gives way to the sunken border painted here.
     setFrame(false);
     setTextMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
-    UpdateColours();
+    UpdateColors();
     // textChanged, not textEdited: an undo from the context menu reports only the former.
     // It is the one connection, so no other slot can see a stale text after a nested
     // rule has changed it, and programmatic writes are blocked below, so what arrives
@@ -98,22 +72,23 @@ void TEdit::ShowModel()
         const QSignalBlocker blocker(this);
         setText(shown);
     }
-    UpdateColours();
+    UpdateColors();
 }
 
-void TEdit::UpdateColours()
+void TEdit::UpdateColors()
 {
-    QPalette colours = palette();
+    QPalette colors = palette();
     const QPalette standard = QApplication::palette(this);
     const QColor text = QtColor(FModel ? FModel->FontColor() : clWindowText, this);
-    colours.setColor(QPalette::Text, text);
+    colors.setColor(QPalette::Text, text);
     // The selection shows only while the field has the focus: elsewhere it is drawn in
     // the field's own colours, so nothing marks it (also while the window is inactive,
     // which takes the focus away from the field).
     const bool focused = hasFocus();
-    colours.setColor(QPalette::Highlight, focused ? standard.color(QPalette::Highlight) : standard.color(QPalette::Base));
-    colours.setColor(QPalette::HighlightedText, focused ? standard.color(QPalette::HighlightedText) : text);
-    setPalette(colours);
+    colors.setColor(QPalette::Highlight,
+                    focused ? standard.color(QPalette::Highlight) : standard.color(QPalette::Base));
+    colors.setColor(QPalette::HighlightedText, focused ? standard.color(QPalette::HighlightedText) : text);
+    setPalette(colors);
 }
 
 void TEdit::TextChangedByUser(const QString& value)
@@ -130,7 +105,7 @@ void TEdit::TextChangedByUser(const QString& value)
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    UpdateColours();
+    UpdateColors();
     // Entering the field by the keyboard selects its whole text. A click places the
     // caret; the window coming back (after a message box, say) keeps the selection the
     // user left, so that typing goes on where it stopped.
@@ -142,7 +117,7 @@ void TEdit::focusInEvent(QFocusEvent* event)
 void TEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    UpdateColours();
+    UpdateColors();
 }
 
 void TEdit::paintEvent(QPaintEvent* event)
@@ -153,25 +128,22 @@ void TEdit::paintEvent(QPaintEvent* event)
     // inside at the top and left, light outside and lighter inside at the bottom and
     // right.
     QPainter painter(this);
-    const QPalette& colours = palette();
+    const QPalette& colors = palette();
     const int width = this->width();
     const int height = this->height();
-    painter.fillRect(0, 0, width - 1, 1, colours.dark());
-    painter.fillRect(0, 0, 1, height - 1, colours.dark());
-    painter.fillRect(1, 1, width - 3, 1, colours.shadow());
-    painter.fillRect(1, 1, 1, height - 3, colours.shadow());
-    painter.fillRect(0, height - 1, width, 1, colours.light());
-    painter.fillRect(width - 1, 0, 1, height, colours.light());
-    painter.fillRect(1, height - 2, width - 2, 1, colours.midlight());
-    painter.fillRect(width - 2, 1, 1, height - 2, colours.midlight());
+    painter.fillRect(0, 0, width - 1, 1, colors.dark());
+    painter.fillRect(0, 0, 1, height - 1, colors.dark());
+    painter.fillRect(1, 1, width - 3, 1, colors.shadow());
+    painter.fillRect(1, 1, 1, height - 3, colors.shadow());
+    painter.fillRect(0, height - 1, width, 1, colors.light());
+    painter.fillRect(width - 1, 0, 1, height, colors.light());
+    painter.fillRect(1, height - 2, width - 2, 1, colors.midlight());
+    painter.fillRect(width - 2, 1, 1, height - 2, colors.midlight());
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    TranslateEditMenu(*menu);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    PopUpFrenchEditMenu(createStandardContextMenu(), event->globalPos());
     event->accept();
 }
 

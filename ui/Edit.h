@@ -13,12 +13,6 @@
 
 #include <string>
 
-class QMenu;
-
-// Gives the standard edit actions of a text control's context menu their French names
-// (undo, redo, cut, copy, paste, delete, select all); the shortcuts stay as they are.
-void TranslateEditMenu(QMenu& menu);
-
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -42,7 +36,7 @@ protected:
 
 private:
     void ShowModel();
-    void UpdateColours();
+    void UpdateColors();
     void TextChangedByUser(const QString& text);
 
     TEntryField* FModel = nullptr;

@@ -8,6 +8,7 @@
 #include "GroupBox.h"
 #include "QtColor.h"
 #include "Unit2.h"
+#include "WindowFont.h"
 
 #include <QApplication>
 #include <QCloseEvent>

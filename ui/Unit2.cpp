@@ -4,9 +4,9 @@
 #include "Button.h"
 #include "Controls.h"
 #include "Credits.h"
-#include "Edit.h"
+#include "EditMenu.h"
+#include "WindowFont.h"
 
-#include <QMenu>
 #include <QPlainTextEdit>
 
 TForm2* Form2 = nullptr;
@@ -45,10 +45,7 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
     Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, Memo1, [this](const QPoint& at) {
-        QMenu* menu = Memo1->createStandardContextMenu();
-        TranslateEditMenu(*menu);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(Memo1->viewport()->mapToGlobal(at));
+        PopUpFrenchEditMenu(Memo1->createStandardContextMenu(), Memo1->viewport()->mapToGlobal(at));
     });
 
     Button1 = new TButton(QString::fromUtf8(FindControl(AboutControls(), "Button1")->Text), this);

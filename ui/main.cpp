@@ -1,5 +1,5 @@
-// The program block: the application object, the main window, then the hidden about
-// window; run until the main window closes.
+// The program's entry point: the application object, the main window, then the hidden
+// about window; run until the main window closes.
 #include "Application.h"
 #include "Unit1.h"
 #include "Unit2.h"

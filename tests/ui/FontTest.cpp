@@ -1,6 +1,7 @@
 // The window font with the face the layout is drawn with, and again with that face
 // hidden by a fontconfig configuration (a second ctest entry, see CMakeLists.txt): every
 // caption whole and in its place either way.
+#include "WindowFont.h"
 #include "Application.h"
 #include "Button.h"
 #include "GroupBox.h"

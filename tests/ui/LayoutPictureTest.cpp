@@ -27,6 +27,7 @@
 // fontconfig defaults (grey antialiasing, slight hinting): a platform theme
 // (QT_QPA_PLATFORMTHEME), a scale (QT_SCALE_FACTOR) or a personal fontconfig file that
 // changes hinting changes them too.
+#include "WindowFont.h"
 #include "Application.h"
 #include "Button.h"
 #include "Edit.h"

@@ -1,0 +1,40 @@
+#include "WindowFont.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QString>
+
+#include <algorithm>
+
+QFont WindowFont()
+{
+    // The layout was drawn for text 13 pixels high: a sans-serif face whose text is that
+    // high at 11 pixels, and narrow enough for the labels' widths. The package depends on
+    // the font package that holds it.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    if (QFontInfo(font).family() == font.family())
+        return font;
+
+    // The face is missing (another distribution, a trimmed system), and the one found in
+    // its place is often wider or taller: the rank label would need a third line and the
+    // labels would grow past their groups' edges. So the face found is made no taller
+    // than 13 pixels and narrowed until the longest caption is no wider than with
+    // DejaVu Sans Condensed, where it is 179 pixels.
+    constexpr int LineHeight = 13;
+    constexpr int LongestCaptionWidth = 179;
+    const QString longestCaption = QStringLiteral("Rang de puissance magique brute : ");
+    while (font.pixelSize() > 6 && QFontMetrics(font).height() > LineHeight)
+        font.setPixelSize(font.pixelSize() - 1);
+    // Qt narrows a face that has no narrower style itself; a family with a condensed
+    // style may switch to it, hence a few rounds.
+    for (int round = 0; round < 4; ++round) {
+        const int width = QFontMetrics(font).horizontalAdvance(longestCaption);
+        if (width <= LongestCaptionWidth)
+            break;
+        const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+        font.setStretch(std::max(1, stretch * LongestCaptionWidth / width));
+    }
+    return font;
+}
