@@ -112,7 +112,7 @@ TEST(FieldTextTest, RejectsInvalidTexts)
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE("text: \"" + text + "\"");
-        EXPECT_EQ(ErrorOf(text), NotIntegerMessage(text));
+        EXPECT_EQ(ErrorOf(text), ExpectedNotIntegerMessage(text));
     }
 }
 
@@ -138,7 +138,7 @@ TEST(FieldTextTest, ErrorIsAnException)
         FieldTextToInt("abc");
         FAIL() << "no error raised";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.what(), NotIntegerMessage("abc"));
+        EXPECT_EQ(error.what(), ExpectedNotIntegerMessage("abc"));
     }
 }
 

@@ -209,9 +209,9 @@ TEST_F(StatFieldsTest, EventTable)
         {"pure emptied, twin already 0", "5", "0", clGreen, TEvent::UserSetsPure, "", {"P", "P"}, "0", "0",
          TExpectColor::WindowText, {}},
         {"pure to non-integer, twin differs", "5", "5", clGreen, TEvent::UserSetsPure, T, {"P", "B"}, T, T,
-         TExpectColor::Unchanged, {NotIntegerMessage(T), NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T), ExpectedNotIntegerMessage(T)}},
         {"pure to non-integer, twin already equal", "5", T, clGreen, TEvent::UserSetsPure, T, {"P"}, T, T,
-         TExpectColor::Unchanged, {NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T)}},
         {"boosted above pure", "5", "5", clWindowText, TEvent::UserSetsBoosted, "9", {"B"}, "5", "9",
          TExpectColor::Green, {}},
         {"boosted below pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "3", {"B"}, "5", "3",
@@ -219,17 +219,17 @@ TEST_F(StatFieldsTest, EventTable)
         {"boosted equal to pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "5", {"B"}, "5", "5",
          TExpectColor::WindowText, {}},
         {"boosted to non-integer", "5", "9", clGreen, TEvent::UserSetsBoosted, "xyz", {"B"}, "5", "xyz",
-         TExpectColor::Unchanged, {NotIntegerMessage("xyz")}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage("xyz")}},
         {"boosted to integer, pure not", T, T, clGreen, TEvent::UserSetsBoosted, "4", {"B"}, T, "4",
-         TExpectColor::Unchanged, {NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T)}},
         {"boosted emptied, pure integer", "3", "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, "3", "0",
          TExpectColor::WindowText, {}},
         {"boosted emptied, pure negative", "-1", "9", clWindowText, TEvent::UserSetsBoosted, "", {"B", "B"}, "-1",
          "0", TExpectColor::Green, {}},
         {"boosted emptied, pure not integer", T, "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, T, "0",
-         TExpectColor::Unchanged, {NotIntegerMessage(T), NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T), ExpectedNotIntegerMessage(T)}},
         {"spaces are not empty", "5", "5", clGreen, TEvent::UserSetsPure, "   ", {"P", "B"}, "   ", "   ",
-         TExpectColor::Unchanged, {NotIntegerMessage("   "), NotIntegerMessage("   ")}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage("   "), ExpectedNotIntegerMessage("   ")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -296,7 +296,7 @@ TEST_F(StatFieldsTest, ActivationGoesOnAfterAnError)
     Forget();
     Fields.CopyPureToBoosted();
     EXPECT_EQ(Rules, (std::vector<std::string>{"B", "B"})); // Force and End; Dext..Int already "0"
-    EXPECT_EQ(Reports, (std::vector<std::string>{NotIntegerMessage("zz")}));
+    EXPECT_EQ(Reports, (std::vector<std::string>{ExpectedNotIntegerMessage("zz")}));
     EXPECT_EQ(Fields.Boosted(TStat::Force).Text(), "1");
     EXPECT_EQ(Fields.Boosted(TStat::End).Text(), "zz");
 }

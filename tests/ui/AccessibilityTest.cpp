@@ -157,7 +157,7 @@ TEST_F(AccessibilityTest, GaugesAreProgressBarsWithTheirElementAndValue)
     CalculateWorkedExample();
     for (const TElement element : AllElements) {
         TGauge* gauge = FForm1->Gauge(element);
-        const int expected = WorkedExample.Gauge[Index(element)];
+        const int expected = WorkedExample.GaugePosition[Index(element)];
         SCOPED_TRACE(gauge->accessibleName().toStdString());
         QAccessibleInterface* node = Named(gauge->accessibleName().toUtf8().constData(), gauge);
         ASSERT_NE(node, nullptr);

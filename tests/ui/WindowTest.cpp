@@ -207,9 +207,9 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
                                                     text(e.SpellPower[2]), text(e.SpellPower[3]),
                                                     text(e.SpellPower[4]), text(e.SpellPower[5])};
     const TCalculation cases[] = {
-        {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.Gauge, e.ShownPower},
+        {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.GaugePosition, e.ShownPower},
         // The worked example again, its numbers in each hexadecimal form.
-        {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "X19", "0X8", "$0", "3"}, e.Rank, e.Gauge, e.ShownPower},
+        {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "X19", "0X8", "$0", "3"}, e.Rank, e.GaugePosition, e.ShownPower},
         {"extended", "1818", "1093", {"0", "0", "0", "0", "0", "0"}, 17, {87, 61, 80, 71, 100, 61},
          {1561, 1108, 1448, 1274, 1804, 1108}},
         {"negative", "100", "0", {"-100", "0", "0", "0", "0", "0"}, 0, {0, 2, 50, 26, 100, 2}, {-34, 2, 49, 25, 98, 2}},
@@ -266,7 +266,7 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     Click(FForm1->Button2);
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger(QStringLiteral("abc"))});
     EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("12"));
-    EXPECT_EQ(FForm1->Gauge1->Progress(), WorkedExample.Gauge[Index(TElement::Terre)]);
+    EXPECT_EQ(FForm1->Gauge1->Progress(), WorkedExample.GaugePosition[Index(TElement::Terre)]);
     EXPECT_EQ(Text(FForm1->Edit32), terre);
     boxes.Clear();
 
@@ -303,7 +303,7 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Opération en virgule flottante incorrecte.")});
     EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("0"));
     EXPECT_EQ(FForm1->Gauge1->Progress(), 100);
-    EXPECT_EQ(FForm1->Gauge2->Progress(), WorkedExample.Gauge[Index(TElement::Feu)]);
+    EXPECT_EQ(FForm1->Gauge2->Progress(), WorkedExample.GaugePosition[Index(TElement::Feu)]);
     EXPECT_EQ(Text(FForm1->Edit32), terre);
     boxes.Clear();
 
