@@ -173,7 +173,8 @@ TEST(StatFieldsBindingTest, FieldsRunNoRuleUntilBoundThenEachItsOwn)
         const std::string text = std::to_string(10 + static_cast<int>(stat));
         fields.Pure(stat).UserChanged(text); // the pure rule of this statistic copies it
         for (const TStat other : AllStats) {
-            const std::string expected = other < stat ? "99" : other == stat ? text : "";
+            const std::string unbound = other == TStat::Sag ? "x" : ""; // as left before the binding
+            const std::string expected = other < stat ? "99" : other == stat ? text : unbound;
             EXPECT_EQ(fields.Boosted(other).Text(), expected);
         }
         fields.Boosted(stat).UserChanged("99"); // the boosted rule of this statistic colours it
