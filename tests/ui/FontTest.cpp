@@ -1,5 +1,5 @@
 // The window font with the face the layout is drawn with, and again with that face
-// hidden by a fontconfig configuration (a second ctest entry, see CMakeLists.txt): every
+// hidden by a fontconfig configuration (a second run, see CMakeLists.txt): every
 // caption whole and in its place either way.
 #include "Application.h"
 #include "Button.h"
@@ -19,7 +19,7 @@ using WindowFontTest = TWindowFixture;
 
 const QString Face = QStringLiteral("DejaVu Sans Condensed");
 
-// Set by the ctest entry whose fontconfig configuration hides the face.
+// Set in the run whose fontconfig configuration hides the face.
 bool FaceHidden() { return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN"); }
 
 TEST_F(WindowFontTest, TheFaceOrAFallbackNoTallerThanIt)

@@ -313,7 +313,7 @@ TEST_F(GaugeRepaintTest, NewColourRepaints)
 
 // ---------------------------------------------------------------------------------
 
-// The composed picture; GaugeScreenScale.GrabIsComposedAtTheScreenScale shows that
+// The composed picture; GaugeScreenScaleTest.GrabIsComposedAtTheScreenScale shows that
 // the screen gets exactly this.
 class GaugePixelTest : public ::testing::Test {
 protected:
@@ -575,7 +575,7 @@ TEST(GaugeScaledTest, TextIsNotAnEnlargedSmallerPicture)
 // Run once at the default scale with the other tests, and again with QT_SCALE_FACTOR set
 // (see CMakeLists.txt): what reaches the screen is the picture composed at its scale,
 // whatever the progress and colours, and with a text that overflows a tiny gauge.
-TEST(GaugeScreenScale, GrabIsComposedAtTheScreenScale)
+TEST(GaugeScreenScaleTest, GrabIsComposedAtTheScreenScale)
 {
     const qreal factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
     std::vector<std::pair<std::string, std::unique_ptr<TGauge>>> gauges;
