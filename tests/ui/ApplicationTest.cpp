@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Unit1.h"
 #include "Unit2.h"
 #include "WorkedExample.h"
 
@@ -141,19 +142,16 @@ TEST(ApplicationTest, VeryLongTextKeepsBothEnds)
     EXPECT_EQ(rejoined, emoji);
 }
 
-TEST(ApplicationTest, CreditsHaveSixLines)
+TEST(ApplicationTest, BothWindowsCarryTheProgramIcon)
 {
-    const QStringList lines = CreditsText().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Logiciel creer par : ")));
-    EXPECT_TRUE(lines[1].endsWith(QLatin1Char('.')));
-    EXPECT_EQ(lines[2], QString());
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Merci a ")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral(", ")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral(" et ")));
-    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" pour leurs calculs recuperes ")));
-    EXPECT_EQ(lines[4], QStringLiteral("sur differents forums."));
-    EXPECT_EQ(lines[5], QString());
+    const QImage icon = QApplication::windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(icon.isNull());
+    TForm1 form1;
+    TForm2 form2;
+    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_EQ(window->windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), icon);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 #include "Button.h"
 #include "Edit.h"
+#include "ExpectedCredits.h"
 #include "Gauges.h"
 #include "GroupBox.h"
 #include "Unit1.h"
@@ -436,7 +437,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in " + QApplication::focusWidget()->window()->objectName().toStdString() : "none");
         EXPECT_FALSE(FForm2->Memo1->textCursor().hasSelection());
         EXPECT_EQ(FForm2->Memo1->textCursor().position(), 0);
-        EXPECT_EQ(FForm2->Memo1->toPlainText(), CreditsText());
+        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(ExpectedCredits));
         // Keys and clicks on the main window do nothing while the about window is open
         // (sent through the window system, which is where the modality acts).
         QTest::keyClick(FForm1->windowHandle(), Qt::Key_5);
@@ -448,7 +449,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         QTest::keyClicks(FForm2->Memo1, QStringLiteral("x"));
         QTest::keyClick(FForm2->Memo1, Qt::Key_Return);
         QTest::keyClick(FForm2->Memo1, Qt::Key_Escape);
-        EXPECT_EQ(FForm2->Memo1->toPlainText(), CreditsText());
+        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(ExpectedCredits));
         EXPECT_TRUE(FForm2->isVisible());
         QTest::keyClick(FForm2->Memo1, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Button1);
