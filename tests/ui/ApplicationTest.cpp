@@ -1,14 +1,20 @@
 #include "Application.h"
+#include "BoxWatcher.h"
+#include "Errors.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowFixture.h"
 #include "WorkedExample.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +158,40 @@ TEST(ApplicationTest, BothWindowsCarryTheProgramIcon)
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_EQ(window->windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), icon);
     }
+}
+
+// An event filter that throws on one event type of its own, from inside Qt's dispatch,
+// where no handler's error boundary is around it.
+class TThrowingFilter : public QObject {
+public:
+    static inline const QEvent::Type Thrown = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == Thrown)
+            throw EConvertError("x");
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+using ErrorBackstopTest = TWindowFixture;
+
+TEST_F(ErrorBackstopTest, AnErrorEscapingAnEventFilterShowsOneBoxAndTheWindowGoesOn)
+{
+    TEdit* const pure = FForm1->PureField(TStat::Force);
+    TBoxWatcher boxes;
+    TThrowingFilter filter;
+    pure->installEventFilter(&filter);
+    QCoreApplication::postEvent(pure, new QEvent(TThrowingFilter::Thrown));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("x.")});
+
+    // The next key press still edits the field, and its rule still copies it.
+    Type(pure, QStringLiteral("5"));
+    EXPECT_EQ(Text(pure), QStringLiteral("5"));
+    EXPECT_EQ(Text(FForm1->BoostedField(TStat::Force)), QStringLiteral("5"));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 } // namespace

@@ -336,4 +336,16 @@ TEST_F(DesktopBehaviourTest, CaretStopsBlinkingWhenIdleStaysShownAndBlinksAgainO
     EXPECT_TRUE(QTest::qWaitFor([&] { return !blink.Blinking(); }, 3000));
 }
 
+TEST_F(DesktopBehaviourTest, CaretBlinkGivesTheDesktopsFlashTimeBackWhenItEnds)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    ASSERT_GT(flashTime, 0);
+    {
+        TCaretBlink blink(std::chrono::milliseconds(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !blink.Blinking(); }, 3000));
+        ASSERT_EQ(QApplication::cursorFlashTime(), 0);
+    }
+    EXPECT_EQ(QApplication::cursorFlashTime(), flashTime);
+}
+
 } // namespace
