@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         bool allIntegers = true;
         for (const TStat s : AllStats)
-            allIntegers = allIntegers && IsIntegerText(fields.Pure(s).Text()) && IsIntegerText(fields.Boosted(s).Text());
+            allIntegers =
+                allIntegers && IsIntegerText(fields.Pure(s).Text()) && IsIntegerText(fields.Boosted(s).Text());
         if (allIntegers) {
             for (const TStat s : AllStats) {
                 const bool greater = FieldTextToInt(fields.Boosted(s).Text()) > FieldTextToInt(fields.Pure(s).Text());

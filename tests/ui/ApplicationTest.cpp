@@ -150,13 +150,16 @@ TEST(ApplicationTest, VeryLongTextKeepsBothEnds)
 
 TEST(ApplicationTest, BothWindowsCarryTheProgramIcon)
 {
-    const QImage icon = QApplication::windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(icon.isNull());
+    const auto pictureAt32 = [](const QIcon& icon) {
+        return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage program = pictureAt32(QApplication::windowIcon());
+    ASSERT_FALSE(program.isNull());
     TForm1 form1;
     TForm2 form2;
     for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
         SCOPED_TRACE(window->objectName().toStdString());
-        EXPECT_EQ(window->windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), icon);
+        EXPECT_EQ(pictureAt32(window->windowIcon()), program);
     }
 }
 
