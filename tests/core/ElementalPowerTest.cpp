@@ -41,59 +41,57 @@ TEST(ElementalPowerTest, RankTruncatesEachQuotientOnItsOwn)
     }
 }
 
-struct TExample {
-    const char* Name;
-    TPowerInput In;
-    std::optional<int32_t> Rank;
-    TSix Power;
-    std::optional<double> Largest;
-    TSixInt Percent; // only the elements before FailedAt are compared
-    TSixInt Gauge;
-    TSixInt Shown;
-    TFailure Failure;
-    TElement FailedAt;
-};
-
-const TExample Examples[] = {
-    {"starting state", Input(0, 0, {0, 0, 0, 0, 0, 0}), 0, {0, 0, 0, 0, 0, 0}, 0.0, {}, {}, {0, 0, 0, 0, 0, 0},
-     TFailure::InvalidOp, TElement::Terre},
-    {"worked example", Input(WorkedExample.BoostedSag, WorkedExample.BoostedInt, WorkedExample.SpellPower),
-     WorkedExample.Rank, TSix(WorkedExample.Power.begin(), WorkedExample.Power.end()), WorkedExample.Largest,
-     TSixInt(WorkedExample.Gauge.begin(), WorkedExample.Gauge.end()),
-     TSixInt(WorkedExample.Gauge.begin(), WorkedExample.Gauge.end()),
-     TSixInt(WorkedExample.ShownPower.begin(), WorkedExample.ShownPower.end()), TFailure::None, TElement::Terre},
-    {"ties to even", Input(51, 101, {0, 0, 0, 0, 0, 0}), 0, {66.99, 100, 76.5, 88.5, 52, 100}, 100.0,
-     {67, 100, 76, 88, 52, 100}, {67, 100, 76, 88, 52, 100}, {67, 100, 76, 88, 52, 100}, TFailure::None,
-     TElement::Terre},
-    // Lumiere's percentage is 12.5 and goes to 12; the Air and Eau powers 219.5 and 303.5 show as 220 and 304.
-    {"ties to even, percentage and shown", Input(41, 391, {0, 0, 0, 0, 0, 0}), 2, {156.09, 384, 219.5, 303.5, 48, 384},
-     384.0, {41, 100, 57, 79, 12, 100}, {41, 100, 57, 79, 12, 100}, {156, 384, 220, 304, 48, 384}, TFailure::None,
-     TElement::Terre},
-    {"extended intermediates", Input(1818, 1093, {0, 0, 0, 0, 0, 0}), 17,
-     {1560.57, 1107.5, 1448.25, 1274.25, 1803.5, 1107.5}, 1803.5, {87, 61, 80, 71, 100, 61},
-     {87, 61, 80, 71, 100, 61}, {1561, 1108, 1448, 1274, 1804, 1108}, TFailure::None, TElement::Terre},
-    {"negative beside positive largest", Input(100, 0, {-100, 0, 0, 0, 0, 0}), 0, {-34, 2, 49, 25, 98, 2}, 98.0,
-     {-35, 2, 50, 26, 100, 2}, {0, 2, 50, 26, 100, 2}, {-34, 2, 49, 25, 98, 2}, TFailure::None, TElement::Terre},
-    {"every power negative", Input(100, 100, {-200, -200, -200, -200, -200, -200}), 0,
-     {-301, -300, -300, -300, -300, -300}, -300.0, {100, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 100, 100},
-     {-301, -300, -300, -300, -300, -300}, TFailure::None, TElement::Terre},
-    {"negative stats", Input(-161, -1, {0, 0, 0, 0, 0, 0}), -1, {}, std::nullopt,
-     {2538, 100, 1890, 976, 3757, 100}, {100, 100, 100, 100, 100, 100}, {}, TFailure::None, TElement::Terre},
-    {"largest zero, Terre negative", Input(100, 0, {-100, -100, -100, -25, -100, -100}), 0,
-     {-34, -98, -51, 0, -2, -98}, 0.0, {}, {}, {-34, -98, -51, 0, -2, -98}, TFailure::ZeroDivide, TElement::Terre},
-    {"largest zero, Terre zero", Input(100, 0, {-66, -100, -100, -25, -100, -100}), 0, {0, -98, -51, 0, -2, -98},
-     0.0, {}, {}, {0, -98, -51, 0, -2, -98}, TFailure::InvalidOp, TElement::Terre},
-    {"percentage beyond 64 bits", Input(17, 16, {-50, -100, -100, -100, -100, -100}), 0,
-     {std::ldexp(3.0, -62), -16.98, -16.51, -16.75, -16.02, -16.98}, std::ldexp(3.0, -62), {100}, {100},
-     {0, -17, -17, -17, -16, -17}, TFailure::InvalidOp, TElement::Feu},
-    {"narrowing to 32 bits", Input(1, 0, {-85899410, 0, -100, -100, -100, -100}), 0,
-     {-858993.44, 0.02, -0.51, -0.75, -0.02, -0.98}, 0.02, {-4294967200, 100, -2550, -3750, -100, -4900},
-     {96, 100, 0, 0, 0, 0}, {-858993, 0, -1, -1, 0, -1}, TFailure::None, TElement::Terre},
-};
-
 TEST(ElementalPowerTest, Examples)
 {
-    for (const TExample& c : Examples) {
+    struct Case {
+        const char* Name;
+        TPowerInput In;
+        std::optional<int32_t> Rank;
+        TSix Power;
+        std::optional<double> Largest;
+        TSixInt Percent; // only the elements before FailedAt are compared
+        TSixInt Gauge;
+        TSixInt Shown;
+        TFailure Failure;
+        TElement FailedAt;
+    };
+    const Case cases[] = {
+        {"starting state", Input(0, 0, {0, 0, 0, 0, 0, 0}), 0, {0, 0, 0, 0, 0, 0}, 0.0, {}, {}, {0, 0, 0, 0, 0, 0},
+         TFailure::InvalidOp, TElement::Terre},
+        {"worked example", Input(WorkedExample.BoostedSag, WorkedExample.BoostedInt, WorkedExample.SpellPower),
+         WorkedExample.Rank, TSix(WorkedExample.Power.begin(), WorkedExample.Power.end()), WorkedExample.Largest,
+         TSixInt(WorkedExample.GaugePosition.begin(), WorkedExample.GaugePosition.end()),
+         TSixInt(WorkedExample.GaugePosition.begin(), WorkedExample.GaugePosition.end()),
+         TSixInt(WorkedExample.ShownPower.begin(), WorkedExample.ShownPower.end()), TFailure::None, TElement::Terre},
+        {"ties to even", Input(51, 101, {0, 0, 0, 0, 0, 0}), 0, {66.99, 100, 76.5, 88.5, 52, 100}, 100.0,
+         {67, 100, 76, 88, 52, 100}, {67, 100, 76, 88, 52, 100}, {67, 100, 76, 88, 52, 100}, TFailure::None,
+         TElement::Terre},
+        // Lumiere's percentage is 12.5 and goes to 12; the Air and Eau powers 219.5 and 303.5 show as 220 and 304.
+        {"ties to even, percentage and shown", Input(41, 391, {0, 0, 0, 0, 0, 0}), 2, {156.09, 384, 219.5, 303.5, 48, 384},
+         384.0, {41, 100, 57, 79, 12, 100}, {41, 100, 57, 79, 12, 100}, {156, 384, 220, 304, 48, 384}, TFailure::None,
+         TElement::Terre},
+        {"extended intermediates", Input(1818, 1093, {0, 0, 0, 0, 0, 0}), 17,
+         {1560.57, 1107.5, 1448.25, 1274.25, 1803.5, 1107.5}, 1803.5, {87, 61, 80, 71, 100, 61},
+         {87, 61, 80, 71, 100, 61}, {1561, 1108, 1448, 1274, 1804, 1108}, TFailure::None, TElement::Terre},
+        {"negative beside positive largest", Input(100, 0, {-100, 0, 0, 0, 0, 0}), 0, {-34, 2, 49, 25, 98, 2}, 98.0,
+         {-35, 2, 50, 26, 100, 2}, {0, 2, 50, 26, 100, 2}, {-34, 2, 49, 25, 98, 2}, TFailure::None, TElement::Terre},
+        {"every power negative", Input(100, 100, {-200, -200, -200, -200, -200, -200}), 0,
+         {-301, -300, -300, -300, -300, -300}, -300.0, {100, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 100, 100},
+         {-301, -300, -300, -300, -300, -300}, TFailure::None, TElement::Terre},
+        {"negative stats", Input(-161, -1, {0, 0, 0, 0, 0, 0}), -1, {}, std::nullopt,
+         {2538, 100, 1890, 976, 3757, 100}, {100, 100, 100, 100, 100, 100}, {}, TFailure::None, TElement::Terre},
+        {"largest zero, Terre negative", Input(100, 0, {-100, -100, -100, -25, -100, -100}), 0,
+         {-34, -98, -51, 0, -2, -98}, 0.0, {}, {}, {-34, -98, -51, 0, -2, -98}, TFailure::ZeroDivide, TElement::Terre},
+        {"largest zero, Terre zero", Input(100, 0, {-66, -100, -100, -25, -100, -100}), 0, {0, -98, -51, 0, -2, -98},
+         0.0, {}, {}, {0, -98, -51, 0, -2, -98}, TFailure::InvalidOp, TElement::Terre},
+        {"percentage beyond 64 bits", Input(17, 16, {-50, -100, -100, -100, -100, -100}), 0,
+         {std::ldexp(3.0, -62), -16.98, -16.51, -16.75, -16.02, -16.98}, std::ldexp(3.0, -62), {100}, {100},
+         {0, -17, -17, -17, -16, -17}, TFailure::InvalidOp, TElement::Feu},
+        {"narrowing to 32 bits", Input(1, 0, {-85899410, 0, -100, -100, -100, -100}), 0,
+         {-858993.44, 0.02, -0.51, -0.75, -0.02, -0.98}, 0.02, {-4294967200, 100, -2550, -3750, -100, -4900},
+         {96, 100, 0, 0, 0, 0}, {-858993, 0, -1, -1, 0, -1}, TFailure::None, TElement::Terre},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TPowerResult r = ComputePower(c.In);
         if (c.Rank) {
@@ -179,46 +177,36 @@ TEST(ElementalPowerTest, FactorZeroSpellsMakeTheTermExactlyZero)
     }
 }
 
-TEST(ElementalPowerTest, RaiseFailureThrowsTheMatchingError)
+// What RaiseFailure throws for a result that failed with `failure`: the kind of error
+// and its message; empty when it throws nothing.
+std::string Raised(TFailure failure)
 {
-    TPowerResult r;
-    EXPECT_NO_THROW(RaiseFailure(r));
-    r.Failure = TFailure::InvalidOp;
+    TPowerResult result;
+    result.Failure = failure;
     try {
-        RaiseFailure(r);
-        FAIL();
+        RaiseFailure(result);
     } catch (const EInvalidOp& error) {
-        EXPECT_EQ(error.GetMessage(), "Opération en virgule flottante incorrecte");
-    }
-    r.Failure = TFailure::ZeroDivide;
-    try {
-        RaiseFailure(r);
-        FAIL();
+        return "EInvalidOp: " + error.GetMessage();
     } catch (const EZeroDivide& error) {
-        EXPECT_EQ(error.GetMessage(), "Division par zéro en virgule flottante");
+        return "EZeroDivide: " + error.GetMessage();
     }
+    return {};
 }
 
-TEST(ElementalPowerTest, LargestPercentageIsHundredAndShownPowersAlwaysFilled)
+TEST(ElementalPowerTest, RaiseFailureThrowsTheMatchingError)
 {
-    // Invariants over a grid of ordinary inputs.
-    for (int32_t sag = -300; sag <= 300; sag += 37) {
-        for (int32_t intelligence = -300; intelligence <= 300; intelligence += 41) {
-            for (int32_t spell = -250; spell <= 250; spell += 50) {
-                const TPowerResult r = ComputePower(Input(sag, intelligence, {spell, 0, spell / 2, -spell, 3, spell}));
-                for (size_t i = 0; i < 6; ++i)
-                    EXPECT_EQ(r.ShownPower[i], static_cast<int64_t>(std::nearbyint(r.Power[i])));
-                if (r.Failure != TFailure::None)
-                    continue;
-                for (size_t i = 0; i < 6; ++i) {
-                    if (r.Power[i] == r.Largest) {
-                        EXPECT_EQ(r.Percent[i], 100);
-                    }
-                    EXPECT_GE(r.GaugePosition[i], 0);
-                    EXPECT_LE(r.GaugePosition[i], 100);
-                }
-            }
-        }
+    struct Case {
+        TFailure Failure;
+        std::string Raised;
+    };
+    const Case cases[] = {
+        {TFailure::None, ""},
+        {TFailure::InvalidOp, "EInvalidOp: Opération en virgule flottante incorrecte"},
+        {TFailure::ZeroDivide, "EZeroDivide: Division par zéro en virgule flottante"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Failure));
+        EXPECT_EQ(Raised(c.Failure), c.Raised);
     }
 }
 

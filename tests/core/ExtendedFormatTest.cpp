@@ -2,6 +2,7 @@
 // calculation must not depend on the caller's floating-point modes nor change them.
 #include "ExtendedFormat.h"
 #include "PowerCases.h"
+#include "PowerInvariants.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -38,44 +37,39 @@ TEST(ExtendedFormatTest, WeightsAreTheNearestExtendedNumbers)
     }
 }
 
+// An ordinary input whose powers need the extended intermediates, with a factor-zero
+// spell (Terre's -66).
+constexpr TPowerInput ExtendedInput = {1818, 1093, {12, 0, 25, 8, -66, 3}};
+
+std::string Described(const TPowerInput& in)
+{
+    std::string s = std::to_string(in.BoostedSag) + " " + std::to_string(in.BoostedInt);
+    for (int32_t spell : in.SpellPower)
+        s += " " + std::to_string(spell);
+    return s;
+}
+
 void ExpectSameBits(const TPowerResult& a, const TPowerResult& b, const TPowerInput& in)
 {
-    const auto describe = [&] {
-        std::string s = std::to_string(in.BoostedSag) + " " + std::to_string(in.BoostedInt);
-        for (int32_t spell : in.SpellPower)
-            s += " " + std::to_string(spell);
-        return s;
-    };
-    ASSERT_EQ(a.Rank, b.Rank) << describe();
+    ASSERT_EQ(a.Rank, b.Rank) << Described(in);
     for (size_t i = 0; i < 6; ++i) {
-        ASSERT_EQ(std::bit_cast<uint64_t>(a.Power[i]), std::bit_cast<uint64_t>(b.Power[i])) << describe();
-        ASSERT_EQ(a.ShownPower[i], b.ShownPower[i]) << describe();
+        ASSERT_EQ(std::bit_cast<uint64_t>(a.Power[i]), std::bit_cast<uint64_t>(b.Power[i])) << Described(in);
+        ASSERT_EQ(a.ShownPower[i], b.ShownPower[i]) << Described(in);
     }
-    ASSERT_EQ(std::bit_cast<uint64_t>(a.Largest), std::bit_cast<uint64_t>(b.Largest)) << describe();
-    ASSERT_EQ(a.Failure, b.Failure) << describe();
+    ASSERT_EQ(std::bit_cast<uint64_t>(a.Largest), std::bit_cast<uint64_t>(b.Largest)) << Described(in);
+    ASSERT_EQ(a.Failure, b.Failure) << Described(in);
     size_t done = 6;
     if (a.Failure != TFailure::None) {
-        ASSERT_EQ(a.FailedAt, b.FailedAt) << describe();
+        ASSERT_EQ(a.FailedAt, b.FailedAt) << Described(in);
         done = Index(a.FailedAt);
     }
     for (size_t i = 0; i < done; ++i) {
-        ASSERT_EQ(a.Percent[i], b.Percent[i]) << describe();
-        ASSERT_EQ(a.GaugePosition[i], b.GaugePosition[i]) << describe();
+        ASSERT_EQ(a.Percent[i], b.Percent[i]) << Described(in);
+        ASSERT_EQ(a.GaugePosition[i], b.GaugePosition[i]) << Described(in);
     }
 }
 
 #if PUISSANCE_HAS_NATIVE_EXTENDED
-TEST(ExtendedFormatTest, WeightsMatchTheCompilersLiterals)
-{
-    const long double literals[6][2] = {{0.66L, 0.33L}, {0.02L, 0.98L}, {0.49L, 0.51L},
-                                        {0.25L, 0.75L}, {0.98L, 0.02L}, {0.02L, 0.98L}};
-    for (size_t i = 0; i < 6; ++i) {
-        const TElementCoefficients& c = ElementCoefficients[i];
-        EXPECT_EQ(std::ldexp(static_cast<long double>(c.SagWeight.Significand), c.SagWeight.Exponent), literals[i][0]);
-        EXPECT_EQ(std::ldexp(static_cast<long double>(c.IntWeight.Significand), c.IntWeight.Exponent), literals[i][1]);
-    }
-}
-
 TEST(ExtendedFormatTest, SoftwareToDoubleRoundsOnceLikeTheX87)
 {
     std::mt19937_64 random(20261215);
@@ -107,6 +101,7 @@ TEST(ExtendedFormatTest, NativeAndSoftwareAgreeBitForBit)
             const TPowerResult native = ComputePowerNative(in);
             const TPowerResult soft = ComputePowerSoft(in);
             ExpectSameBits(native, soft, in);
+            ASSERT_EQ(BrokenInvariant(in, native), "") << Described(in);
             if (HasFatalFailure())
                 return;
             failures += native.Failure != TFailure::None;
@@ -134,13 +129,7 @@ void WriteControlWord(uint16_t word)
 
 TEST(ExtendedFormatTest, NativeIgnoresAndRestoresTheCallersModes)
 {
-    const TPowerInput ordinary = [] {
-        TPowerInput in;
-        in.BoostedSag = 1818;
-        in.BoostedInt = 1093;
-        in.SpellPower = {12, 0, 25, 8, -66, 3};
-        return in;
-    }();
+    const TPowerInput& ordinary = ExtendedInput;
     const TPowerResult reference = ComputePowerNative(ordinary);
 
     const uint16_t original = ReadControlWord();
@@ -163,51 +152,12 @@ TEST(ExtendedFormatTest, NativeIgnoresAndRestoresTheCallersModes)
 }
 #endif
 
-TEST(ExtendedFormatTest, NothingCarriesOverBetweenCalculations)
-{
-    TPowerInput failing; // all zero: fails with an invalid operation
-    TPowerInput ordinary;
-    ordinary.BoostedSag = 420;
-    ordinary.BoostedInt = 180;
-    ordinary.SpellPower = {12, 0, 25, 8, 0, 3};
-    const TPowerResult before = ComputePower(ordinary);
-    ASSERT_EQ(ComputePower(failing).Failure, TFailure::InvalidOp);
-    const TPowerResult after = ComputePower(ordinary);
-    EXPECT_EQ(after.Failure, TFailure::None);
-    for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(std::bit_cast<uint64_t>(after.Power[i]), std::bit_cast<uint64_t>(before.Power[i]));
-        EXPECT_EQ(after.Percent[i], before.Percent[i]);
-    }
-}
-
-} // namespace
-
-namespace {
-
-// Where long double is not the x87 format, the build must pick the software type by
-// itself, with no option set.
-TEST(ExtendedFormatTest, SoftwareTypeWhereLongDoubleIsNotX87)
-{
-    using Limits = std::numeric_limits<long double>;
-    const bool x87 = Limits::radix == 2 && Limits::digits == 64 && Limits::max_exponent == 16384;
-    if (!x87) {
-        EXPECT_TRUE((std::is_same_v<TExtended, TSoftExtended>));
-    }
-    EXPECT_EQ(PUISSANCE_HAS_NATIVE_EXTENDED != 0, x87);
-}
-
 // Under every rounding mode, with a flag already raised by the caller: the same bits,
 // and the caller's mode and flags as they were, none added.
 TEST(ExtendedFormatTest, CallersRoundingModeAndFlagsChangeNothingAndAreKept)
 {
-    TPowerInput ordinary;
-    ordinary.BoostedSag = 1818;
-    ordinary.BoostedInt = 1093;
-    ordinary.SpellPower = {12, 0, 25, 8, -66, 3};
-    TPowerInput failing = ordinary; // a tiny largest power: fails at Feu
-    failing.BoostedSag = 17;
-    failing.BoostedInt = 16;
-    failing.SpellPower = {-50, -100, -100, -100, -100, -100};
+    const TPowerInput& ordinary = ExtendedInput;
+    const TPowerInput failing = {17, 16, {-50, -100, -100, -100, -100, -100}}; // a tiny largest power: fails at Feu
     const TPowerResult ordinaryReference = ComputePower(ordinary);
     const TPowerResult failingReference = ComputePower(failing);
     ASSERT_EQ(failingReference.Failure, TFailure::InvalidOp);

@@ -10,12 +10,13 @@
 
 namespace {
 
-// The message, or nothing when the text reads.
+// The message, or nothing when the text reads. Caught as the error boundary catches it,
+// through the common base.
 std::optional<std::string> ErrorOf(const std::string& text)
 {
     try {
         FieldTextToInt(text);
-    } catch (const EConvertError& error) {
+    } catch (const Exception& error) {
         return error.GetMessage();
     }
     return std::nullopt;
@@ -112,7 +113,7 @@ TEST(FieldTextTest, RejectsInvalidTexts)
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE("text: \"" + text + "\"");
-        EXPECT_EQ(ErrorOf(text), NotIntegerMessage(text));
+        EXPECT_EQ(ErrorOf(text), ExpectedNotIntegerMessage(text));
     }
 }
 
@@ -129,17 +130,6 @@ TEST(FieldTextTest, MessageHasNoLengthLimit)
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->size(), text.size() + NotAnIntegerMessage("").size());
     EXPECT_EQ(message->substr(1, text.size()), text);
-}
-
-TEST(FieldTextTest, ErrorIsAnException)
-{
-    // The error boundary catches the common base and reads the message from it.
-    try {
-        FieldTextToInt("abc");
-        FAIL() << "no error raised";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.what(), NotIntegerMessage("abc"));
-    }
 }
 
 TEST(FieldTextTest, WritesPlainDecimal)

@@ -1,6 +1,7 @@
 #include "PowerCases.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -147,4 +148,93 @@ TExtendedValue NextRoundingCase(std::mt19937_64& random, int k)
     const int exponent = k % 10 == 0 ? -1150 + static_cast<int>(random() % 140) : -200 + static_cast<int>(random() % 400);
     const bool negative = (random() & 1) != 0;
     return {significand, exponent, negative};
+}
+
+std::string TTextCases::Next(int k)
+{
+    switch (k % 4) {
+    case 0: return Accepted();
+    case 1: return Mutated(Accepted());
+    case 2: return Mutated(Edge());
+    default: return Noise();
+    }
+}
+
+int32_t TTextCases::Value()
+{
+    switch (Random() % 4) {
+    case 0: return static_cast<int32_t>(Random() % 2001) - 1000;
+    case 1: return static_cast<int32_t>(Random() % 100) - 50 + (Random() % 2 ? INT32_MAX - 49 : INT32_MIN + 50);
+    default: return static_cast<int32_t>(static_cast<uint32_t>(Random()));
+    }
+}
+
+std::string TTextCases::Accepted()
+{
+    const int32_t value = Value();
+    std::string text(Random() % 4, ' ');
+    if (Random() % 2) {
+        if (value >= 0 && Random() % 3 == 0)
+            text += '+';
+        const std::string digits = std::to_string(value);
+        const bool negative = value < 0;
+        if (negative)
+            text += '-';
+        text += std::string(Random() % 3, '0');
+        text += digits.substr(negative ? 1 : 0);
+        return text;
+    }
+    static constexpr const char* Prefixes[] = {"$", "x", "X", "0x", "0X"};
+    text += Prefixes[Random() % std::size(Prefixes)];
+    text += std::string(Random() % 3, '0');
+    char hex[9];
+    std::snprintf(hex, sizeof hex, Random() % 2 ? "%X" : "%x", static_cast<uint32_t>(value));
+    return text + hex;
+}
+
+std::string TTextCases::Edge()
+{
+    static constexpr const char* Edges[] = {
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
+        "$FFFFFFFF",  "$100000000", "$7FFFFFFF",   "$80000000",   "0x0",        "-0",
+        "+0",         "0",          "",            " ",           "$",          "0x",
+        "-",          "+",          "214748364",   "-214748364",  "99999999999", "xFFFFFFFF0"};
+    return Edges[Random() % std::size(Edges)];
+}
+
+char TTextCases::Byte()
+{
+    // Digits, prefixes, signs, spaces and what resembles them, bytes of UTF-8, and
+    // the terminating zero byte too.
+    static constexpr char Pool[] = "0123456789abcdefABCDEFgGxX$+- \t\n%.,'\"\\\x7F\x80\xA0\xC2\xC3\xA9\xFF";
+    return Pool[Random() % sizeof Pool];
+}
+
+std::string TTextCases::Mutated(std::string text)
+{
+    const size_t changes = 1 + Random() % 2;
+    for (size_t c = 0; c < changes; ++c) {
+        const size_t at = text.empty() ? 0 : Random() % (text.size() + 1);
+        switch (Random() % 3) {
+        case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), Byte()); break;
+        case 1:
+            if (at < text.size())
+                text.erase(at, 1);
+            break;
+        default:
+            if (at < text.size())
+                text[at] = Byte();
+            break;
+        }
+    }
+    return text;
+}
+
+std::string TTextCases::Noise()
+{
+    std::string text;
+    const size_t length = Random() % 13;
+    for (size_t i = 0; i < length; ++i)
+        text += Byte();
+    return text;
 }

@@ -1,13 +1,15 @@
 #pragma once
-// Inputs for the calculation, in families that reach its different paths: the ordinary
-// one, vanishing factors, largest powers of zero and tiny largest powers whose next
-// percentage leaves the 64-bit range. Deterministic for a given seed, on every processor.
+// Inputs for the core, deterministic for a given seed on every processor: for the
+// calculation, in families that reach its different paths (the ordinary one, vanishing
+// factors, largest powers of zero and tiny largest powers whose next percentage leaves
+// the 64-bit range); and field texts for the reader.
 
 #include "ElementalPower.h"
 
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <string_view>
 
 enum class TPowerFamily : uint8_t {
@@ -53,3 +55,22 @@ struct TExtendedValue {
 // just above one, or anything; mostly ordinary exponents, every tenth in and around
 // the subnormal range of double.
 TExtendedValue NextRoundingCase(std::mt19937_64& random, int k);
+
+// Field texts: every accepted form of random values, the texts at the range's edges,
+// and these with a byte inserted, dropped or replaced, most of which are rejected.
+class TTextCases {
+public:
+    explicit TTextCases(uint64_t seed) : Random(seed) {}
+    // The k-th text: accepted, an accepted one or an edge mutated, or noise, in turn.
+    std::string Next(int k);
+
+private:
+    int32_t Value();
+    std::string Accepted();
+    std::string Edge();
+    char Byte();
+    std::string Mutated(std::string text);
+    std::string Noise();
+
+    std::mt19937_64 Random;
+};

@@ -115,42 +115,42 @@ protected:
     StatFieldsTest()
     {
         for (const TStat stat : AllStats) {
-            Fields.Pure(stat).SetOnChange([this, stat] {
-                Rules.push_back("P");
-                Fields.PureChanged(stat);
+            FFields.Pure(stat).SetOnChange([this, stat] {
+                FRules.push_back("P");
+                FFields.PureChanged(stat);
             });
-            Fields.Boosted(stat).SetOnChange([this, stat] {
-                Rules.push_back("B");
-                Fields.BoostedChanged(stat);
+            FFields.Boosted(stat).SetOnChange([this, stat] {
+                FRules.push_back("B");
+                FFields.BoostedChanged(stat);
             });
         }
     }
 
     void Forget()
     {
-        Rules.clear();
-        Reports.clear();
+        FRules.clear();
+        FReports.clear();
     }
 
-    std::vector<std::string> Reports;
-    TErrorReport Report = [this](const std::string& message) { Reports.push_back(message); };
-    TStatFields Fields{Report};
-    std::vector<std::string> Rules;
+    std::vector<std::string> FReports;
+    TErrorReport FReport = [this](const std::string& message) { FReports.push_back(message); };
+    TStatFields FFields{FReport};
+    std::vector<std::string> FRules;
 };
 
 TEST_F(StatFieldsTest, StartsWithPureZeroAndEmptyBoostedUntilActivation)
 {
     for (const TStat stat : AllStats) {
-        EXPECT_EQ(Fields.Pure(stat).Text(), "0");
-        EXPECT_EQ(Fields.Boosted(stat).Text(), "");
-        EXPECT_EQ(Fields.Boosted(stat).FontColor(), clWindowText);
+        EXPECT_EQ(FFields.Pure(stat).Text(), "0");
+        EXPECT_EQ(FFields.Boosted(stat).Text(), "");
+        EXPECT_EQ(FFields.Boosted(stat).FontColor(), clWindowText);
     }
-    Fields.CopyPureToBoosted();
-    EXPECT_EQ(Rules, (std::vector<std::string>{"B", "B", "B", "B", "B"}));
-    EXPECT_TRUE(Reports.empty());
+    FFields.CopyPureToBoosted();
+    EXPECT_EQ(FRules, (std::vector<std::string>{"B", "B", "B", "B", "B"}));
+    EXPECT_TRUE(FReports.empty());
     for (const TStat stat : AllStats) {
-        EXPECT_EQ(Fields.Boosted(stat).Text(), "0");
-        EXPECT_EQ(Fields.Boosted(stat).FontColor(), clWindowText);
+        EXPECT_EQ(FFields.Boosted(stat).Text(), "0");
+        EXPECT_EQ(FFields.Boosted(stat).FontColor(), clWindowText);
     }
 }
 
@@ -211,9 +211,9 @@ TEST_F(StatFieldsTest, EventTable)
         {"pure emptied, twin already 0", "5", "0", clGreen, TEvent::UserSetsPure, "", {"P", "P"}, "0", "0",
          TExpectColor::WindowText, {}},
         {"pure to non-integer, twin differs", "5", "5", clGreen, TEvent::UserSetsPure, T, {"P", "B"}, T, T,
-         TExpectColor::Unchanged, {NotIntegerMessage(T), NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T), ExpectedNotIntegerMessage(T)}},
         {"pure to non-integer, twin already equal", "5", T, clGreen, TEvent::UserSetsPure, T, {"P"}, T, T,
-         TExpectColor::Unchanged, {NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T)}},
         {"boosted above pure", "5", "5", clWindowText, TEvent::UserSetsBoosted, "9", {"B"}, "5", "9",
          TExpectColor::Green, {}},
         {"boosted below pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "3", {"B"}, "5", "3",
@@ -221,22 +221,22 @@ TEST_F(StatFieldsTest, EventTable)
         {"boosted equal to pure", "5", "9", clGreen, TEvent::UserSetsBoosted, "5", {"B"}, "5", "5",
          TExpectColor::WindowText, {}},
         {"boosted to non-integer", "5", "9", clGreen, TEvent::UserSetsBoosted, "xyz", {"B"}, "5", "xyz",
-         TExpectColor::Unchanged, {NotIntegerMessage("xyz")}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage("xyz")}},
         {"boosted to integer, pure not", T, T, clGreen, TEvent::UserSetsBoosted, "4", {"B"}, T, "4",
-         TExpectColor::Unchanged, {NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T)}},
         {"boosted emptied, pure integer", "3", "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, "3", "0",
          TExpectColor::WindowText, {}},
         {"boosted emptied, pure negative", "-1", "9", clWindowText, TEvent::UserSetsBoosted, "", {"B", "B"}, "-1",
          "0", TExpectColor::Green, {}},
         {"boosted emptied, pure not integer", T, "9", clGreen, TEvent::UserSetsBoosted, "", {"B", "B"}, T, "0",
-         TExpectColor::Unchanged, {NotIntegerMessage(T), NotIntegerMessage(T)}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage(T), ExpectedNotIntegerMessage(T)}},
         {"spaces are not empty", "5", "5", clGreen, TEvent::UserSetsPure, "   ", {"P", "B"}, "   ", "   ",
-         TExpectColor::Unchanged, {NotIntegerMessage("   "), NotIntegerMessage("   ")}},
+         TExpectColor::Unchanged, {ExpectedNotIntegerMessage("   "), ExpectedNotIntegerMessage("   ")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TEntryField& pure = Fields.Pure(TStat::Sag);
-        TEntryField& boosted = Fields.Boosted(TStat::Sag);
+        TEntryField& pure = FFields.Pure(TStat::Sag);
+        TEntryField& boosted = FFields.Boosted(TStat::Sag);
         pure.UserChanged(c.Pure);
         boosted.UserChanged(c.Boosted);
         ASSERT_EQ(pure.Text(), c.Pure);
@@ -246,17 +246,17 @@ TEST_F(StatFieldsTest, EventTable)
 
         (c.Event == TEvent::UserSetsPure ? pure : boosted).UserChanged(c.Typed);
 
-        EXPECT_EQ(Rules, c.Rules);
+        EXPECT_EQ(FRules, c.Rules);
         EXPECT_EQ(pure.Text(), c.PureAfter);
         EXPECT_EQ(boosted.Text(), c.BoostedAfter);
         const TColor expected = c.Color == TExpectColor::Green        ? clGreen
                                 : c.Color == TExpectColor::WindowText ? clWindowText
                                                                       : c.StartColor;
         EXPECT_EQ(boosted.FontColor(), expected);
-        EXPECT_EQ(Reports, c.Reports);
+        EXPECT_EQ(FReports, c.Reports);
         // The other statistics are untouched.
-        EXPECT_EQ(Fields.Pure(TStat::Int).Text(), "0");
-        EXPECT_EQ(Fields.Boosted(TStat::Int).Text(), "");
+        EXPECT_EQ(FFields.Pure(TStat::Int).Text(), "0");
+        EXPECT_EQ(FFields.Boosted(TStat::Int).Text(), "");
     }
 }
 
@@ -273,34 +273,41 @@ TEST_F(StatFieldsTest, ComparisonIsNumericAndCopyIsTextual)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Pure + " / " + c.Boosted);
-        Fields.Pure(TStat::Force).UserChanged(c.Pure);
-        EXPECT_EQ(Fields.Boosted(TStat::Force).Text(), c.Pure); // copied as typed, blanks included
-        Fields.Boosted(TStat::Force).UserChanged(c.Boosted);
-        EXPECT_EQ(Fields.Boosted(TStat::Force).FontColor(), c.Color);
-        EXPECT_TRUE(Reports.empty());
+        FFields.Pure(TStat::Force).UserChanged(c.Pure);
+        EXPECT_EQ(FFields.Boosted(TStat::Force).Text(), c.Pure); // copied as typed, blanks included
+        FFields.Boosted(TStat::Force).UserChanged(c.Boosted);
+        EXPECT_EQ(FFields.Boosted(TStat::Force).FontColor(), c.Color);
+        EXPECT_TRUE(FReports.empty());
     }
 }
 
 TEST_F(StatFieldsTest, ActivationGoesOnAfterAnError)
 {
-    Fields.Pure(TStat::End).UserChanged("zz"); // B gets "zz" too; two reports
-    Fields.Boosted(TStat::End).UserChanged(""); // "0" now, two more reports quoting "zz"
-    ASSERT_EQ(Reports.size(), 4u);
+    // Texts a user could have left before the activation: Force's and Dext's boosted
+    // values differ from their pure ones, End's pure text is no integer, Sag and Int agree.
+    struct Pair {
+        TStat Stat;
+        std::string Pure, Boosted;
+    };
+    const Pair pairs[] = {
+        {TStat::Force, "1", "9"}, {TStat::End, "zz", "0"}, {TStat::Dext, "3", "0"},
+        {TStat::Sag, "0", "0"},   {TStat::Int, "0", "0"},
+    };
+    for (const Pair& pair : pairs) {
+        FFields.Pure(pair.Stat).UserChanged(pair.Pure);
+        FFields.Boosted(pair.Stat).UserChanged(pair.Boosted);
+        ASSERT_EQ(FFields.Boosted(pair.Stat).Text(), pair.Boosted);
+    }
     Forget();
-    // Make End's boosted field differ again so that activation assigns and reports.
-    Fields.Boosted(TStat::End).SetFontColor(clGreen);
-    for (const TStat stat : AllStats)
-        Fields.Boosted(stat).UserChanged("");
-    Forget();
-    // Pure Force "1": activation copies "1"; End copies "zz" and fails; Dext to Int go on.
-    Fields.Pure(TStat::Force).UserChanged("1");
-    Fields.Boosted(TStat::Force).UserChanged("9");
-    Forget();
-    Fields.CopyPureToBoosted();
-    EXPECT_EQ(Rules, (std::vector<std::string>{"B", "B"})); // Force and End; Dext..Int already "0"
-    EXPECT_EQ(Reports, (std::vector<std::string>{NotIntegerMessage("zz")}));
-    EXPECT_EQ(Fields.Boosted(TStat::Force).Text(), "1");
-    EXPECT_EQ(Fields.Boosted(TStat::End).Text(), "zz");
+
+    // Force copies "1"; End copies "zz" and fails; Dext after it still copies "3"; Sag
+    // and Int, already equal, run no rule.
+    FFields.CopyPureToBoosted();
+    EXPECT_EQ(FRules, (std::vector<std::string>{"B", "B", "B"}));
+    EXPECT_EQ(FReports, (std::vector<std::string>{ExpectedNotIntegerMessage("zz")}));
+    EXPECT_EQ(FFields.Boosted(TStat::Force).Text(), "1");
+    EXPECT_EQ(FFields.Boosted(TStat::End).Text(), "zz");
+    EXPECT_EQ(FFields.Boosted(TStat::Dext).Text(), "3");
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_F(FormModelTest, WorkedExampleFillsRankGaugesAndPowers)
     EXPECT_EQ(FModel.Text(Field(RankRole())), std::to_string(e.Rank));
     for (const TElement element : AllElements) {
         SCOPED_TRACE(Index(element));
-        EXPECT_EQ(FModel.Progress(element), e.Gauge[Index(element)]);
+        EXPECT_EQ(FModel.Progress(element), e.GaugePosition[Index(element)]);
         EXPECT_EQ(FModel.Text(Field(PowerRole(element))), std::to_string(e.ShownPower[Index(element)]));
     }
     EXPECT_EQ(FModel.TakeChanged(), (Strings{"Gauge1", "Gauge2", "Gauge3", "Gauge4", "Gauge5", "Gauge7", "Edit39",

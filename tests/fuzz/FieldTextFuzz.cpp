@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EConvertError& error) {
         if (expected)
             std::abort();
-        if (error.GetMessage() != NotIntegerMessage(text))
+        if (error.GetMessage() != ExpectedNotIntegerMessage(text))
             std::abort();
     }
     return 0;

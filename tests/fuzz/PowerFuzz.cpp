@@ -1,13 +1,15 @@
 // The calculation with the native and the software extended types: bit-identical
 // results, and the invariants that every calculation keeps.
 #include "ExtendedFormat.h"
+#include "PowerInvariants.h"
 
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,32 +19,13 @@ void Check(bool condition)
         std::abort();
 }
 
-void CheckInvariants(const TPowerInput& in, const TPowerResult& r)
+// Names the broken invariant before the abort that libFuzzer reports.
+void CheckInvariants(const TPowerInput& in, const TPowerResult& result)
 {
-    Check(r.Rank == ComputeRank(in.BoostedSag, in.BoostedInt));
-    double largest = r.Power[0];
-    for (size_t i = 0; i < 6; ++i) {
-        Check(std::isfinite(r.Power[i]));
-        Check(std::fabs(r.Power[i]) < std::ldexp(1.0, 57));
-        Check(r.ShownPower[i] == static_cast<int64_t>(std::nearbyint(r.Power[i])));
-        largest = std::fmax(largest, r.Power[i]);
-    }
-    Check(r.Largest == largest);
-    if (r.Largest == 0) {
-        // A zero largest fails at once, at Terre, and with the kind its power decides.
-        Check(r.Failure != TFailure::None && r.FailedAt == TElement::Terre);
-        Check(r.Failure == (r.Power[0] == 0 ? TFailure::InvalidOp : TFailure::ZeroDivide));
-        return;
-    }
-    // Otherwise only a percentage beyond 64 bits fails.
-    Check(r.Failure != TFailure::ZeroDivide);
-    const size_t done = r.Failure == TFailure::None ? 6 : Index(r.FailedAt);
-    for (size_t i = 0; i < done; ++i) {
-        Check(r.GaugePosition[i] >= 0 && r.GaugePosition[i] <= 100);
-        if (r.Power[i] == r.Largest)
-            Check(r.Percent[i] == 100);
-        if (r.Largest < 0)
-            Check(r.Percent[i] >= 100);
+    const std::string broken = BrokenInvariant(in, result);
+    if (!broken.empty()) {
+        std::fprintf(stderr, "invariant broken: %s\n", broken.c_str());
+        std::abort();
     }
 }
 

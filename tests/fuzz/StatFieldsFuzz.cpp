@@ -2,6 +2,7 @@
 // After each step: the colour invariant whenever all ten texts are integers, and the
 // number of error reports against a count predicted from the texts before the step.
 #include "FieldText.h"
+#include "IntegerText.h"
 #include "StatFields.h"
 
 #include <cstddef>
@@ -13,16 +14,6 @@ namespace {
 
 const char* const Texts[] = {"", "0", "1", "7", "-1", "010", "$10", " 5", "5 ", "abc", "2147483647", "-2147483648",
                              "2147483648", "x", "0x", "+3", "-0", "9", "10"};
-
-bool IsInteger(const std::string& text)
-{
-    try {
-        FieldTextToInt(text);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 void Check(bool condition)
 {
@@ -53,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             activated = true;
             for (const TStat s : AllStats) {
                 const std::string& p = fields.Pure(s).Text();
-                if (fields.Boosted(s).Text() != p && !IsInteger(p))
+                if (fields.Boosted(s).Text() != p && !IsIntegerText(p))
                     ++expected;
             }
             const size_t before = reports;
@@ -65,17 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 text = ((action & 1) ? pure : boosted).Text() + static_cast<char>('0' + argument % 12);
             const size_t before = reports;
             if (action & 1) {
-                if (!text.empty() && !IsInteger(text))
+                if (!text.empty() && !IsIntegerText(text))
                     expected = (boosted.Text() != text ? 1 : 0) + 1;
                 pure.UserChanged(text);
                 Check(pure.Text() == (text.empty() ? "0" : text));
                 Check(boosted.Text() == pure.Text());
             } else {
-                const bool pureValid = IsInteger(pure.Text());
+                const bool pureValid = IsIntegerText(pure.Text());
                 if (text.empty())
                     expected = pureValid ? 0 : 2;
                 else
-                    expected = !IsInteger(text) || !pureValid ? 1 : 0;
+                    expected = !IsIntegerText(text) || !pureValid ? 1 : 0;
                 boosted.UserChanged(text);
                 Check(boosted.Text() == (text.empty() ? "0" : text));
             }
@@ -88,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         bool allIntegers = true;
         for (const TStat s : AllStats)
-            allIntegers = allIntegers && IsInteger(fields.Pure(s).Text()) && IsInteger(fields.Boosted(s).Text());
+            allIntegers =
+                allIntegers && IsIntegerText(fields.Pure(s).Text()) && IsIntegerText(fields.Boosted(s).Text());
         if (allIntegers) {
             for (const TStat s : AllStats) {
                 const bool greater = FieldTextToInt(fields.Boosted(s).Text()) > FieldTextToInt(fields.Pure(s).Text());

@@ -1,38 +1,8 @@
 #include "WindowOracle.h"
 
-#include "Errors.h"
-#include "Edit.h"
 #include "FieldText.h"
-#include "Unit1.h"
+#include "IntegerText.h"
 #include "WorkedExample.h"
-
-#include <algorithm>
-#include <stdexcept>
-
-std::vector<std::string> FieldNames;
-std::array<std::pair<std::string, std::string>, StatCount> StatPairs;
-TPerElement<std::string> SpellFields;
-TPerElement<std::string> PowerFields;
-std::string RankField;
-
-void LearnFieldNames(const TForm1& form)
-{
-    FieldNames.clear();
-    for (const TEdit* field : form.Fields()) {
-        const std::string name = field->objectName().toStdString();
-        FieldNames.push_back(name);
-        const TRole role = form.RoleOf(field);
-        switch (role.Kind) {
-        case TRoleKind::Pure: StatPairs[role.Index].first = name; break;
-        case TRoleKind::Boosted: StatPairs[role.Index].second = name; break;
-        case TRoleKind::Spell: SpellFields[role.Index] = name; break;
-        case TRoleKind::Power: PowerFields[role.Index] = name; break;
-        case TRoleKind::Rank: RankField = name; break;
-        case TRoleKind::Gauge:
-        case TRoleKind::None: break;
-        }
-    }
-}
 
 namespace {
 
@@ -41,50 +11,40 @@ constexpr const char* ZeroDivideBox = "Division par zéro en virgule flottante."
 
 } // namespace
 
-TFieldKind KindOf(const std::string& field)
+std::string PredictTyped(const std::string& before, int start, int selected, const TKeyPress& key)
 {
-    for (const auto& [pure, boosted] : StatPairs) {
-        if (field == pure)
-            return TFieldKind::Pure;
-        if (field == boosted)
-            return TFieldKind::Boosted;
+    const auto at = static_cast<size_t>(start);
+    const auto length = static_cast<size_t>(selected);
+    std::string typed = before;
+    switch (key.Key) {
+    case TKey::Character:
+    case TKey::Paste: typed.replace(at, length, key.Text); break;
+    case TKey::Backspace:
+        // The selection, or else the character before the caret.
+        if (length > 0)
+            typed.erase(at, length);
+        else if (at > 0)
+            typed.erase(at - 1, 1);
+        break;
+    case TKey::Delete:
+        // The selection, or else the character after the caret.
+        if (length > 0)
+            typed.erase(at, length);
+        else if (at < typed.size())
+            typed.erase(at, 1);
+        break;
     }
-    if (field == RankField)
-        return TFieldKind::Rank;
-    if (std::find(SpellFields.begin(), SpellFields.end(), field) != SpellFields.end())
-        return TFieldKind::Spell;
-    if (std::find(PowerFields.begin(), PowerFields.end(), field) != PowerFields.end())
-        return TFieldKind::Power;
-    throw std::invalid_argument("no entry field named " + field);
+    return typed;
 }
 
-bool IsIntegerText(const std::string& text)
-{
-    try {
-        FieldTextToInt(text);
-        return true;
-    } catch (const EConvertError&) {
-        return false;
-    }
-}
-
-TExpectation PredictUserChange(const TWindowState& before, const std::string& field, const std::string& text)
+TExpectation PredictUserChange(const TWindowState& before, TRole field, const std::string& text)
 {
     TExpectation expected{before, {}};
     auto& texts = expected.State.Texts;
-    const auto twinOf = [](const std::string& name) -> std::string {
-        for (const auto& [pure, boosted] : StatPairs) {
-            if (name == pure)
-                return boosted;
-            if (name == boosted)
-                return pure;
-        }
-        return {};
-    };
 
-    switch (KindOf(field)) {
-    case TFieldKind::Pure: {
-        const std::string boosted = twinOf(field);
+    switch (field.Kind) {
+    case TRoleKind::Pure: {
+        const TRole boosted{TRoleKind::Boosted, field.Index};
         if (text.empty()) {
             // Emptied: both fields show "0", and "0" is always fine.
             texts[field] = "0";
@@ -103,8 +63,8 @@ TExpectation PredictUserChange(const TWindowState& before, const std::string& fi
         }
         break;
     }
-    case TFieldKind::Boosted: {
-        const std::string& pure = texts.at(twinOf(field));
+    case TRoleKind::Boosted: {
+        const std::string& pure = texts.at(TRole{TRoleKind::Pure, field.Index});
         if (text.empty()) {
             // Emptied: "0", then the rule runs nested on "0" and again outside it, and
             // each run reads the pure value.
@@ -122,12 +82,14 @@ TExpectation PredictUserChange(const TWindowState& before, const std::string& fi
             expected.Boxes.push_back(NotIntegerBoxText(pure));
         break;
     }
-    case TFieldKind::Spell:
-    case TFieldKind::Power:
+    case TRoleKind::Spell:
+    case TRoleKind::Power:
         texts[field] = text; // plain fields: no rule
         break;
-    case TFieldKind::Rank:
-        break; // read-only: the user cannot change it
+    case TRoleKind::Rank:
+    case TRoleKind::Gauge:
+    case TRoleKind::None:
+        break; // read-only, or no entry field: the user cannot change it
     }
     return expected;
 }
@@ -138,8 +100,8 @@ TExpectation PredictCalculer(const TWindowState& before)
     auto& texts = expected.State.Texts;
 
     // The boosted Sag and Int first; an error there writes nothing.
-    const std::string& sag = texts.at(StatPairs[static_cast<size_t>(TStat::Sag)].second);
-    const std::string& intelligence = texts.at(StatPairs[static_cast<size_t>(TStat::Int)].second);
+    const std::string& sag = texts.at(BoostedRole(TStat::Sag));
+    const std::string& intelligence = texts.at(BoostedRole(TStat::Int));
     for (const std::string* text : {&sag, &intelligence}) {
         if (!IsIntegerText(*text)) {
             expected.Boxes.push_back(NotIntegerBoxText(*text));
@@ -149,12 +111,12 @@ TExpectation PredictCalculer(const TWindowState& before)
     TPowerInput input;
     input.BoostedSag = FieldTextToInt(sag);
     input.BoostedInt = FieldTextToInt(intelligence);
-    texts[RankField] = std::to_string(ComputeRank(input.BoostedSag, input.BoostedInt));
+    texts[RankRole()] = std::to_string(ComputeRank(input.BoostedSag, input.BoostedInt));
 
     // Then the spells, in the order "Calculer" reads them: the first field without an
     // integer in this order is the one its box quotes; the rank stays written.
     for (const TElement element : ReadingOrder) {
-        const std::string& text = texts.at(SpellFields[Index(element)]);
+        const std::string& text = texts.at(SpellRole(element));
         if (!IsIntegerText(text)) {
             expected.Boxes.push_back(NotIntegerBoxText(text));
             return expected;
@@ -171,7 +133,7 @@ TExpectation PredictCalculer(const TWindowState& before)
         }
         expected.State.Gauges[element] = result.GaugePosition[element];
     }
-    for (size_t element = 0; element < ElementCount; ++element)
-        texts[PowerFields[element]] = std::to_string(result.ShownPower[element]);
+    for (const TElement element : AllElements)
+        texts[PowerRole(element)] = std::to_string(result.ShownPower[Index(element)]);
     return expected;
 }

@@ -1,36 +1,31 @@
 #pragma once
 // What the main window must show after one user step, worked out only from what it
 // showed just before. The statistic-field rules and the "Calculer" handler are restated
-// here as plain predictions; integer text is read and the powers are computed with the
-// core, as the window does, but the window's own rules never run here: they are what the
-// soak test checks.
+// here as plain predictions, and so is what a line edit does with a key; integer text
+// is read and the powers are computed with the core, as the window does, but the
+// window's own rules never run here: they are what the soak test checks. Fields are
+// known by their role in the window.
 
 #include "ElementalPower.h"
 #include "StatFields.h"
+#include "Unit1.h"
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
-enum class TFieldKind : uint8_t { Pure, Boosted, Spell, Rank, Power };
-
-class TForm1;
-
-// The main window's entry fields by object name, as the window's own rows describe them;
-// LearnFieldNames fills these from the window before the run.
-extern std::vector<std::string> FieldNames;                                   // tab order
-extern std::array<std::pair<std::string, std::string>, StatCount> StatPairs; // (pure, boosted), Force to Int
-extern TPerElement<std::string> SpellFields;                                  // window order
-extern TPerElement<std::string> PowerFields;
-extern std::string RankField;
-void LearnFieldNames(const TForm1& form);
+// Orders roles for a map: by kind, then by statistic or element.
+struct TRoleOrder {
+    bool operator()(const TRole& a, const TRole& b) const
+    {
+        return a.Kind != b.Kind ? a.Kind < b.Kind : a.Index < b.Index;
+    }
+};
 
 struct TWindowState {
-    std::map<std::string, std::string> Texts; // every entry field's text, by name
-    TPerElement<int> Gauges{};                 // Progress per gauge, window order
+    std::map<TRole, std::string, TRoleOrder> Texts; // every entry field's text, by role
+    TPerElement<int> Gauges{};                      // Progress per gauge, window order
     bool operator==(const TWindowState&) const = default;
 };
 
@@ -39,12 +34,21 @@ struct TExpectation {
     std::vector<std::string> Boxes; // the error boxes' texts, in the order they open
 };
 
-TFieldKind KindOf(const std::string& field);
+// A key that edits a line edit's text: a character typed, or a paste of the clipboard.
+enum class TKey : uint8_t { Character, Backspace, Delete, Paste };
 
-bool IsIntegerText(const std::string& text);
+struct TKeyPress {
+    TKey Key;
+    std::string Text; // the character typed, or the clipboard's text
+};
+
+// What an editable line edit holds after `key`, from the text it held: `start` is the
+// caret's position when nothing is selected, or else where the `selected` characters
+// begin. Positions count characters; the texts here are ASCII.
+std::string PredictTyped(const std::string& before, int start, int selected, const TKeyPress& key);
 
 // The user's edit turned `field`'s text into `text`, which differs from what it held.
-TExpectation PredictUserChange(const TWindowState& before, const std::string& field, const std::string& text);
+TExpectation PredictUserChange(const TWindowState& before, TRole field, const std::string& text);
 
 // A click on "Calculer".
 TExpectation PredictCalculer(const TWindowState& before);

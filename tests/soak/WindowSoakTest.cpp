@@ -11,8 +11,10 @@
 #include "Edit.h"
 #include "FieldText.h"
 #include "Gauges.h"
+#include "IntegerText.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Watchdog.h"
 #include "WindowOracle.h"
 
 #include <QClipboard>
@@ -22,9 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -32,11 +32,9 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -104,77 +102,11 @@ std::string Listed(const std::vector<std::string>& texts)
     return list + "]";
 }
 
-std::string Described(const TWindowState& state)
-{
-    std::string text;
-    for (const std::string& name : FieldNames)
-        text += name + "=" + Quoted(state.Texts.at(name)) + " ";
-    text += "gauges";
-    for (const int progress : state.Gauges)
-        text += " " + std::to_string(progress);
-    return text;
-}
-
 // A step whose window differs from the prediction: thrown by the step, caught once by
 // the run, which reports it with the steps that led there.
 class TStepFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// Aborts the run with the action number and seed when no step finishes for a long
-// time: a window stuck in a modal loop would otherwise show only as ctest's timeout.
-class TWatchdog {
-public:
-    explicit TWatchdog(uint32_t seed) : FSeed(seed) { FThread = std::thread([this] { Watch(); }); }
-    ~TWatchdog()
-    {
-        {
-            const std::lock_guard lock(FMutex);
-            FStop = true;
-        }
-        FWake.notify_one();
-        FThread.join();
-    }
-    TWatchdog(const TWatchdog&) = delete;
-    TWatchdog& operator=(const TWatchdog&) = delete;
-
-    void Beat(uint64_t action)
-    {
-        FAction.store(action);
-        FBeats.fetch_add(1);
-    }
-
-private:
-    void Watch()
-    {
-        std::unique_lock lock(FMutex);
-        uint64_t lastBeats = FBeats.load();
-        auto lastChange = std::chrono::steady_clock::now();
-        while (!FWake.wait_for(lock, std::chrono::seconds(1), [this] { return FStop; })) {
-            const auto now = std::chrono::steady_clock::now();
-            if (const uint64_t beats = FBeats.load(); beats != lastBeats) {
-                lastBeats = beats;
-                lastChange = now;
-            } else if (now - lastChange > HangLimit) {
-                std::fprintf(stderr,
-                             "soak: no step has finished for %lld s during action %llu (SOAK_SEED=%u): the "
-                             "window hangs\n",
-                             static_cast<long long>(HangLimit.count()),
-                             static_cast<unsigned long long>(FAction.load()), FSeed);
-                std::fflush(stderr);
-                std::abort();
-            }
-        }
-    }
-
-    const uint32_t FSeed;
-    std::atomic<uint64_t> FAction{0};
-    std::atomic<uint64_t> FBeats{0};
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    bool FStop = false;
-    std::thread FThread;
 };
 
 class WindowSoakTest : public TWindowFixture {
@@ -184,12 +116,10 @@ protected:
         TWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        LearnFieldNames(*FForm1);
-        for (const std::string& name : FieldNames) {
-            auto* edit = FForm1->findChild<TEdit*>(QString::fromStdString(name));
-            ASSERT_NE(edit, nullptr) << name;
-            FEdits.push_back(edit);
-            FNames.emplace_back(name);
+        for (TEdit* edit : FForm1->Fields()) {
+            const TRole role = FForm1->RoleOf(edit);
+            ASSERT_NE(role.Kind, TRoleKind::None) << edit->objectName().toStdString();
+            FFields.push_back({edit, edit->objectName().toStdString(), role});
         }
         FBoxes = std::make_unique<TBoxWatcher>();
     }
@@ -203,36 +133,54 @@ protected:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
     bool Chance(int percent) { return Pick(0, 99) < percent; }
 
+    // An entry field of the main window: the widget, its name for the reports, its role.
+    struct TField {
+        TEdit* Edit;
+        std::string Name;
+        TRole Role;
+    };
+
     TWindowState Snapshot() const
     {
         TWindowState state;
-        for (size_t i = 0; i < FEdits.size(); ++i)
-            state.Texts[FNames[i]] = FEdits[i]->text().toStdString();
+        for (const TField& field : FFields)
+            state.Texts[field.Role] = field.Edit->text().toStdString();
         for (const TElement element : AllElements)
             state.Gauges[Index(element)] = FForm1->Gauge(element)->Progress();
         return state;
     }
 
-    TEdit* Edit(const std::string& name) const
+    std::string Described(const TWindowState& state) const
     {
-        for (size_t i = 0; i < FNames.size(); ++i) {
-            if (FNames[i] == name)
-                return FEdits[i];
+        std::string text;
+        for (const TField& field : FFields)
+            text += field.Name + "=" + Quoted(state.Texts.at(field.Role)) + " ";
+        text += "gauges";
+        for (const int progress : state.Gauges)
+            text += " " + std::to_string(progress);
+        return text;
+    }
+
+    const TField& FieldOf(TRole role) const
+    {
+        for (const TField& field : FFields) {
+            if (field.Role == role)
+                return field;
         }
-        return nullptr;
+        throw std::invalid_argument("no entry field of role " + std::to_string(static_cast<int>(role.Kind)));
     }
 
     // --- Random texts, biased toward integers so that "Calculer" often gets through.
 
-    std::string RandomIntegerText(TFieldKind kind)
+    std::string RandomIntegerText(TRoleKind kind)
     {
         int64_t value;
         if (Chance(3)) {
             const int64_t edges[] = {2147483647, -2147483647 - 1, 2147483648, -2147483649LL, 4294967295};
             value = edges[Pick(0, 4)];
-        } else if (kind == TFieldKind::Pure || kind == TFieldKind::Boosted) {
+        } else if (kind == TRoleKind::Pure || kind == TRoleKind::Boosted) {
             value = Chance(8) ? Pick(-50, 0) : Pick(0, 2500);
-        } else if (kind == TFieldKind::Spell) {
+        } else if (kind == TRoleKind::Spell) {
             value = Pick(-100, 300);
         } else {
             value = Pick(-1000, 5000);
@@ -262,7 +210,7 @@ protected:
         return text;
     }
 
-    std::string RandomTypedText(TFieldKind kind)
+    std::string RandomTypedText(TRoleKind kind)
     {
         const int form = Pick(0, 99);
         if (form < 4)
@@ -272,7 +220,7 @@ protected:
         return RandomCharacters(Pick(1, 5));
     }
 
-    std::string RandomPastedText(TFieldKind kind)
+    std::string RandomPastedText(TRoleKind kind)
     {
         return Chance(80) ? RandomIntegerText(kind) : RandomCharacters(Pick(1, 8));
     }
@@ -331,32 +279,37 @@ protected:
             out << "boxes: expected " << Listed(expected.Boxes) << ", seen " << Listed(seen) << '\n';
 
         const TWindowState actual = Snapshot();
-        for (const std::string& name : FieldNames) {
-            if (actual.Texts.at(name) != expected.State.Texts.at(name))
-                out << name << ": expected " << Quoted(expected.State.Texts.at(name)) << ", shows "
-                    << Quoted(actual.Texts.at(name)) << '\n';
+        for (const TField& field : FFields) {
+            if (actual.Texts.at(field.Role) != expected.State.Texts.at(field.Role))
+                out << field.Name << ": expected " << Quoted(expected.State.Texts.at(field.Role)) << ", shows "
+                    << Quoted(actual.Texts.at(field.Role)) << '\n';
         }
         for (size_t i = 0; i < ElementCount; ++i) {
             if (actual.Gauges[i] != expected.State.Gauges[i])
                 out << "gauge of element " << i << ": expected " << expected.State.Gauges[i] << ", shows "
                     << actual.Gauges[i] << '\n';
         }
-        for (size_t i = 0; i < FEdits.size(); ++i) {
-            if (const TEntryField* model = FEdits[i]->Model(); model && model->Text() != actual.Texts.at(FNames[i]))
-                out << FNames[i] << ": the field holds " << Quoted(model->Text()) << " but shows "
-                    << Quoted(actual.Texts.at(FNames[i])) << '\n';
+        for (const TField& field : FFields) {
+            const std::string& shown = actual.Texts.at(field.Role);
+            if (const TEntryField* model = field.Edit->Model(); model && model->Text() != shown)
+                out << field.Name << ": the field holds " << Quoted(model->Text()) << " but shows " << Quoted(shown)
+                    << '\n';
         }
 
         // The statistic rules' lasting effects. Checked per statistic: a colour depends
         // only on its own pair, so this holds in particular when all ten are integers.
         const QColor shownGreen(0, 128, 0);
-        for (const auto& [pureName, boostedName] : StatPairs) {
-            const std::string& pure = actual.Texts.at(pureName);
-            const std::string& boosted = actual.Texts.at(boostedName);
+        for (const TStat stat : AllStats) {
+            const TField& pureField = FieldOf(PureRole(stat));
+            const TField& boostedField = FieldOf(BoostedRole(stat));
+            const std::string& pureName = pureField.Name;
+            const std::string& boostedName = boostedField.Name;
+            const std::string& pure = actual.Texts.at(pureField.Role);
+            const std::string& boosted = actual.Texts.at(boostedField.Role);
             if (pure.empty() || boosted.empty())
                 out << "a statistic field is empty: " << pureName << "=" << Quoted(pure) << " " << boostedName
                     << "=" << Quoted(boosted) << '\n';
-            const TEdit* boostedEdit = Edit(boostedName);
+            const TEdit* boostedEdit = boostedField.Edit;
             const TColor colour = boostedEdit->FontColor();
             if (IsIntegerText(pure) && IsIntegerText(boosted)) {
                 const TColor rule = FieldTextToInt(boosted) > FieldTextToInt(pure) ? clGreen : clWindowText;
@@ -367,7 +320,7 @@ protected:
             }
             if ((boostedEdit->palette().color(QPalette::Text) == shownGreen) != (colour == clGreen))
                 out << boostedName << ": the colour shown is not the field's colour\n";
-            if (Edit(pureName)->FontColor() != clWindowText)
+            if (pureField.Edit->FontColor() != clWindowText)
                 out << pureName << ": a pure field turned a colour\n";
         }
         return out.str();
@@ -375,54 +328,33 @@ protected:
 
     // --- Keys in a field.
 
-    enum class TKey { Character, Backspace, Delete, Paste };
-
     // Works out what the line edit will hold after the key from its text, caret and
     // selection, then predicts the window from that one user change.
-    void PressKey(TEdit* edit, const std::string& name, TKey key, char character = 0,
-                         const QString& clipboard = {})
+    void PressKey(const TField& field, TKey key, char character = 0, const std::string& clipboard = {})
     {
         FBefore = Snapshot();
-        const QString before = edit->text();
+        TEdit* const edit = field.Edit;
+        const std::string before = edit->text().toStdString();
         const bool selected = edit->hasSelectedText();
         const int start = selected ? edit->selectionStart() : edit->cursorPosition();
         const int length = selected ? edit->selectionLength() : 0;
-        QString typed = before;
+        const TKeyPress press{key, key == TKey::Character ? std::string(1, character) : clipboard};
         std::string label;
         switch (key) {
-        case TKey::Character:
-            typed.replace(start, length, QChar::fromLatin1(character));
-            label = std::string("key '") + character + "'";
-            break;
-        case TKey::Paste:
-            typed.replace(start, length, clipboard);
-            label = "Ctrl+V " + Quoted(clipboard.toStdString());
-            break;
-        case TKey::Backspace:
-            if (selected)
-                typed.remove(start, length);
-            else if (start > 0)
-                typed.remove(start - 1, 1);
-            label = "Backspace";
-            break;
-        case TKey::Delete:
-            if (selected)
-                typed.remove(start, length);
-            else
-                typed.remove(start, 1);
-            label = "Delete";
-            break;
+        case TKey::Character: label = "key '" + press.Text + "'"; break;
+        case TKey::Paste: label = "Ctrl+V " + Quoted(clipboard); break;
+        case TKey::Backspace: label = "Backspace"; break;
+        case TKey::Delete: label = "Delete"; break;
         }
         // The rank field is read-only: whatever the key, its text stays.
-        if (KindOf(name) == TFieldKind::Rank)
-            typed = before;
+        const std::string typed =
+            field.Role.Kind == TRoleKind::Rank ? before : PredictTyped(before, start, length, press);
 
-        const std::string what = name + " " + label + " on " + Quoted(before.toStdString())
+        const std::string what = field.Name + " " + label + " on " + Quoted(before)
                                  + (selected ? " selection " : " caret ") + std::to_string(start)
-                                 + (selected ? "+" + std::to_string(length) : "") + " -> "
-                                 + Quoted(typed.toStdString());
-        const TExpectation expected = typed == before ? TExpectation{FBefore, {}}
-                                                      : PredictUserChange(FBefore, name, typed.toStdString());
+                                 + (selected ? "+" + std::to_string(length) : "") + " -> " + Quoted(typed);
+        const TExpectation expected =
+            typed == before ? TExpectation{FBefore, {}} : PredictUserChange(FBefore, field.Role, typed);
         Step(what, expected, [&] {
             switch (key) {
             case TKey::Character: QTest::keyClick(edit, character); break;
@@ -434,8 +366,10 @@ protected:
     }
 
     // Brings the focus to the field as a user might, then places the caret or selects.
-    void EnterField(TEdit* edit, const std::string& name, bool selectAll)
+    void EnterField(const TField& field, bool selectAll)
     {
+        TEdit* const edit = field.Edit;
+        const std::string& name = field.Name;
         const int how = Pick(0, 9);
         if (how < 4) {
             QuietStep(name + " focused", [&] { edit->setFocus(Qt::MouseFocusReason); });
@@ -460,33 +394,32 @@ protected:
 
     // --- Actions.
 
-    std::pair<TEdit*, std::string> RandomField()
+    const TField& RandomField()
     {
-        const size_t i = static_cast<size_t>(Pick(0, static_cast<int>(FEdits.size()) - 1));
-        return {FEdits[i], FNames[i]};
+        return FFields[static_cast<size_t>(Pick(0, static_cast<int>(FFields.size()) - 1))];
     }
 
     void TypeText()
     {
-        const auto [edit, name] = RandomField();
-        const std::string text = RandomTypedText(KindOf(name));
-        Log("action " + std::to_string(FAction) + ": type " + Quoted(text) + " into " + name);
+        const TField& field = RandomField();
+        const std::string text = RandomTypedText(field.Role.Kind);
+        Log("action " + std::to_string(FAction) + ": type " + Quoted(text) + " into " + field.Name);
         if (text.empty())
-            return EmptyField(edit, name);
-        return TypeInto(edit, name, text, Chance(70));
+            return EmptyField(field);
+        return TypeInto(field, text, Chance(70));
     }
 
-    void TypeInto(TEdit* edit, const std::string& name, const std::string& text, bool selectAll)
+    void TypeInto(const TField& field, const std::string& text, bool selectAll)
     {
-        EnterField(edit, name, selectAll);
+        EnterField(field, selectAll);
         for (const char character : text) {
             // Now and then a slip of the finger, corrected or not.
             if (Chance(4)) {
-                PressKey(edit, name, TKey::Backspace);
+                PressKey(field, TKey::Backspace);
             } else if (Chance(2)) {
-                PressKey(edit, name, TKey::Delete);
+                PressKey(field, TKey::Delete);
             }
-            PressKey(edit, name, TKey::Character, character);
+            PressKey(field, TKey::Character, character);
         }
     }
 
@@ -494,64 +427,58 @@ protected:
     // holds no integer. Without it "Calculer" would almost never get through.
     void CorrectField()
     {
-        std::vector<size_t> wrong;
-        for (size_t i = 0; i < FEdits.size(); ++i) {
-            const TFieldKind kind = KindOf(FNames[i]);
-            if ((kind == TFieldKind::Pure || kind == TFieldKind::Boosted || kind == TFieldKind::Spell)
-                && !IsIntegerText(FEdits[i]->text().toStdString()))
-                wrong.push_back(i);
+        std::vector<const TField*> wrong;
+        for (const TField& field : FFields) {
+            const TRoleKind kind = field.Role.Kind;
+            if ((kind == TRoleKind::Pure || kind == TRoleKind::Boosted || kind == TRoleKind::Spell)
+                && !IsIntegerText(field.Edit->text().toStdString()))
+                wrong.push_back(&field);
         }
         if (wrong.empty())
             return TypeText();
-        const size_t i = wrong[static_cast<size_t>(Pick(0, static_cast<int>(wrong.size()) - 1))];
+        const TField& field = *wrong[static_cast<size_t>(Pick(0, static_cast<int>(wrong.size()) - 1))];
         std::string text;
         do
-            text = RandomIntegerText(KindOf(FNames[i]));
+            text = RandomIntegerText(field.Role.Kind);
         while (!IsIntegerText(text));
-        Log("action " + std::to_string(FAction) + ": correct " + FNames[i] + " to " + Quoted(text));
-        return TypeInto(FEdits[i], FNames[i], text, true);
+        Log("action " + std::to_string(FAction) + ": correct " + field.Name + " to " + Quoted(text));
+        return TypeInto(field, text, true);
     }
 
-    void EmptyField(TEdit* edit, const std::string& name)
+    void EmptyField(const TField& field)
     {
-        EnterField(edit, name, true);
-        return PressKey(edit, name, Chance(75) ? TKey::Delete : TKey::Backspace);
+        EnterField(field, true);
+        return PressKey(field, Chance(75) ? TKey::Delete : TKey::Backspace);
     }
 
     void EmptyRandomField()
     {
-        const auto [edit, name] = RandomField();
-        Log("action " + std::to_string(FAction) + ": empty " + name);
-        return EmptyField(edit, name);
+        const TField& field = RandomField();
+        Log("action " + std::to_string(FAction) + ": empty " + field.Name);
+        return EmptyField(field);
     }
 
     void PasteText()
     {
-        const auto [edit, name] = RandomField();
-        QString text = QString::fromStdString(RandomPastedText(KindOf(name)));
-        std::string source;
+        const TField& field = RandomField();
+        std::string text = RandomPastedText(field.Role.Kind);
+        const TField* source = nullptr;
         // Copying one field into another: a statistic's own twin most of all, which is
         // the one way a pure field gets the very text its boosted field holds.
-        const TFieldKind kind = KindOf(name);
-        if ((kind == TFieldKind::Pure || kind == TFieldKind::Boosted) && Chance(20)) {
-            for (const auto& [pure, boosted] : StatPairs) {
-                if (name == pure)
-                    source = boosted;
-                else if (name == boosted)
-                    source = pure;
-            }
-        } else if (Chance(10)) {
-            source = RandomField().second;
-        }
-        if (!source.empty() && !Edit(source)->text().isEmpty())
-            text = Edit(source)->text();
+        const TRoleKind kind = field.Role.Kind;
+        if ((kind == TRoleKind::Pure || kind == TRoleKind::Boosted) && Chance(20))
+            source = &FieldOf({kind == TRoleKind::Pure ? TRoleKind::Boosted : TRoleKind::Pure, field.Role.Index});
+        else if (Chance(10))
+            source = &RandomField();
+        if (source && !source->Edit->text().isEmpty())
+            text = source->Edit->text().toStdString();
         else
-            source.clear();
-        Log("action " + std::to_string(FAction) + ": paste " + Quoted(text.toStdString()) + " into " + name
-            + (source.empty() ? "" : ", copied from " + source));
-        QApplication::clipboard()->setText(text);
-        EnterField(edit, name, Chance(70));
-        return PressKey(edit, name, TKey::Paste, 0, text);
+            source = nullptr;
+        Log("action " + std::to_string(FAction) + ": paste " + Quoted(text) + " into " + field.Name
+            + (source ? ", copied from " + source->Name : ""));
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+        EnterField(field, Chance(70));
+        return PressKey(field, TKey::Paste, 0, text);
     }
 
     void Calculate()
@@ -642,8 +569,7 @@ protected:
 
     std::unique_ptr<TBoxWatcher> FBoxes;
     std::unique_ptr<TWatchdog> FWatchdog;
-    std::vector<TEdit*> FEdits;
-    std::vector<std::string> FNames;
+    std::vector<TField> FFields; // tab order
     std::mt19937 FRandom;
     uint64_t FAction = 0;
     TWindowState FBefore;
@@ -664,7 +590,7 @@ TEST_F(WindowSoakTest, RandomUserActionsKeepTheWindowRight)
     std::cout << "[ soak     ] seed " << seed << ", " << actions << " actions (replay: SOAK_SEED=" << seed
               << " SOAK_ACTIONS=" << actions << ")" << std::endl;
     FRandom.seed(seed);
-    FWatchdog = std::make_unique<TWatchdog>(seed);
+    FWatchdog = std::make_unique<TWatchdog>("soak (SOAK_SEED=" + std::to_string(seed) + ")", "action", HangLimit);
 
     // The statistic invariants hold from the start.
     FBefore = Snapshot();

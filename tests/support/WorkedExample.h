@@ -11,12 +11,12 @@
 struct TWorkedExample {
     int32_t BoostedSag;
     int32_t BoostedInt;
-    TPerElement<int32_t> SpellPower; // window order
+    TPerElement<int32_t> SpellPower;    // window order
     int32_t Rank;
-    TPerElement<double> Power;       // the decimals stand for the nearest doubles
+    TPerElement<double> Power;          // the decimals stand for the nearest doubles
     double Largest;
-    TPerElement<int32_t> Gauge;      // the gauges' positions
-    TPerElement<int64_t> ShownPower; // the power fields' numbers
+    TPerElement<int32_t> GaugePosition; // the gauges' positions
+    TPerElement<int64_t> ShownPower;    // the power fields' numbers
 };
 
 inline constexpr TWorkedExample WorkedExample = {
@@ -25,7 +25,7 @@ inline constexpr TWorkedExample WorkedExample = {
 };
 
 // The error's message for `text`, quoted whole as the user typed it.
-inline std::string NotIntegerMessage(const std::string& text)
+inline std::string ExpectedNotIntegerMessage(const std::string& text)
 {
     return "'" + text + "' n'est pas une valeur entière correcte";
 }
@@ -33,5 +33,5 @@ inline std::string NotIntegerMessage(const std::string& text)
 // The same message as the error box shows it, with its full stop.
 inline std::string NotIntegerBoxText(const std::string& text)
 {
-    return NotIntegerMessage(text) + ".";
+    return ExpectedNotIntegerMessage(text) + ".";
 }

@@ -1,26 +1,21 @@
 // What assistive technologies are told about both windows: the accessibility tree that Qt
 // builds for the live widgets on the offscreen platform, walked from each window down,
-// with the names, roles, states and values a screen reader would read; the error box's
-// role; and the window icon.
-#include "Credits.h"
+// with the names, roles, states and values a screen reader would read; and the error
+// box's role.
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "Button.h"
 #include "Edit.h"
+#include "ExpectedCredits.h"
 #include "Gauges.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,7 +153,7 @@ TEST_F(AccessibilityTest, GaugesAreProgressBarsWithTheirElementAndValue)
     CalculateWorkedExample();
     for (const TElement element : AllElements) {
         TGauge* gauge = FForm1->Gauge(element);
-        const int expected = WorkedExample.Gauge[Index(element)];
+        const int expected = WorkedExample.GaugePosition[Index(element)];
         SCOPED_TRACE(gauge->accessibleName().toStdString());
         QAccessibleInterface* node = Named(gauge->accessibleName().toUtf8().constData(), gauge);
         ASSERT_NE(node, nullptr);
@@ -257,9 +252,9 @@ TEST_F(AccessibilityTest, AboutWindowReadsTheCreditsAndOk)
     EXPECT_EQ(memo->role(), QAccessible::EditableText);
     EXPECT_TRUE(memo->state().readOnly);
     EXPECT_TRUE(memo->state().multiLine);
-    EXPECT_EQ(memo->text(QAccessible::Value), QString::fromUtf8(CreditsText()));
+    EXPECT_EQ(memo->text(QAccessible::Value), QString::fromUtf8(ExpectedCredits));
     ASSERT_NE(memo->textInterface(), nullptr);
-    EXPECT_EQ(memo->textInterface()->characterCount(), QString::fromUtf8(CreditsText()).size());
+    EXPECT_EQ(memo->textInterface()->characterCount(), QString::fromUtf8(ExpectedCredits).size());
 
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->role(), QAccessible::Button);
@@ -269,57 +264,14 @@ TEST_F(AccessibilityTest, AboutWindowReadsTheCreditsAndOk)
 
 TEST_F(AccessibilityTest, ErrorBoxIsAnAlert)
 {
-    struct TSeen {
-        QAccessible::Role Role = QAccessible::NoRole;
-        QString Name;
-        bool TextFound = false;
-    };
-    std::vector<TSeen> seen;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        TSeen s;
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
-        if (node) {
-            s.Role = node->role();
-            s.Name = node->text(QAccessible::Name);
-            for (QAccessibleInterface* child : Walk(node))
-                s.TextFound = s.TextFound || child->text(QAccessible::Name) == box->text();
-        }
-        seen.push_back(s);
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll.start();
-
+    TBoxWatcher boxes;
     // 0 in both boosted Sag and Int: the calculation fails and the box opens.
     FForm1->Button2->click();
-    poll.stop();
 
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].Role, QAccessible::AlertMessage);
-    EXPECT_EQ(seen[0].Name, Application->Title());
-    EXPECT_TRUE(seen[0].TextFound) << "the message is read from the box";
-}
-
-TEST_F(AccessibilityTest, BothWindowsShowTheProgramIcon)
-{
-    const QIcon icon = QApplication::windowIcon();
-    ASSERT_FALSE(icon.isNull());
-    // The scalable picture lists no fixed sizes; what matters is what it draws at 32.
-    const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(image.size(), QSize(32, 32));
-    // Transparent corners, a black outline at the top, a cyan highlight below it.
-    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-    EXPECT_EQ(image.pixel(11, 3), qRgb(0, 0, 0));
-    EXPECT_EQ(image.pixel(12, 4), qRgb(0, 255, 255));
-
-    for (QWidget* window : {static_cast<QWidget*>(FForm1.get()), static_cast<QWidget*>(FForm2.get())}) {
-        SCOPED_TRACE(window->objectName().toStdString());
-        EXPECT_EQ(window->windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), image);
-    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Role, QAccessible::AlertMessage);
+    EXPECT_EQ(boxes.Boxes()[0].AccessibleName, Application->Title());
+    EXPECT_TRUE(boxes.Boxes()[0].TextIsAccessible) << "the message is read from the box";
 }
 
 } // namespace

@@ -1,14 +1,20 @@
-#include "Credits.h"
 #include "Application.h"
+#include "BoxWatcher.h"
+#include "Errors.h"
+#include "Unit1.h"
 #include "Unit2.h"
+#include "WindowFixture.h"
 #include "WorkedExample.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,19 +78,53 @@ TEST(ApplicationTest, WindowIconIsTheScalablePictureAtEverySize)
     }
 }
 
-TEST(ApplicationTest, CreditsHaveSixLines)
+TEST(ApplicationTest, BothWindowsCarryTheProgramIcon)
 {
-    const QStringList lines = QString::fromUtf8(CreditsText()).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Logiciel creer par : ")));
-    EXPECT_TRUE(lines[1].endsWith(QLatin1Char('.')));
-    EXPECT_EQ(lines[2], QString());
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Merci a ")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral(", ")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral(" et ")));
-    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" pour leurs calculs recuperes ")));
-    EXPECT_EQ(lines[4], QStringLiteral("sur differents forums."));
-    EXPECT_EQ(lines[5], QString());
+    const auto pictureAt32 = [](const QIcon& icon) {
+        return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage program = pictureAt32(QApplication::windowIcon());
+    ASSERT_FALSE(program.isNull());
+    TForm1 form1;
+    TForm2 form2;
+    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_EQ(pictureAt32(window->windowIcon()), program);
+    }
+}
+
+// An event filter that throws on one event type of its own, from inside Qt's dispatch,
+// where no handler's error boundary is around it.
+class TThrowingFilter : public QObject {
+public:
+    static inline const QEvent::Type Thrown = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == Thrown)
+            throw EConvertError("x");
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+using ErrorBackstopTest = TWindowFixture;
+
+TEST_F(ErrorBackstopTest, AnErrorEscapingAnEventFilterShowsOneBoxAndTheWindowGoesOn)
+{
+    TEdit* const pure = FForm1->PureField(TStat::Force);
+    TBoxWatcher boxes;
+    TThrowingFilter filter;
+    pure->installEventFilter(&filter);
+    QCoreApplication::postEvent(pure, new QEvent(TThrowingFilter::Thrown));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("x.")});
+
+    // The next key press still edits the field, and its rule still copies it.
+    Type(pure, QStringLiteral("5"));
+    EXPECT_EQ(Text(pure), QStringLiteral("5"));
+    EXPECT_EQ(Text(FForm1->BoostedField(TStat::Force)), QStringLiteral("5"));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 } // namespace

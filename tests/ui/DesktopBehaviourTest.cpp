@@ -1,9 +1,9 @@
 // How the windows behave on a desktop, checked on the offscreen platform: scroll bars
-// only below the controls' extent, either Enter key on a focused button, boxes and the
-// about window going back to the window they came from, the end request, what the
-// fields show (selection, border, first characters, French menu) and the caret blink
-// that stops when nothing happens. Tests/ui/desktop_test.py checks the same points on a
-// real X server.
+// only below the controls' extent, either Enter key or Space on a focused button, boxes
+// and the about window going back to the window they came from, the end request, what
+// the fields show (selection, border, first characters, French menu) and the caret blink
+// that stops when nothing happens. The same points are checked on a real X server by
+// tests/ui/desktop_test.py.
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "Button.h"
@@ -42,6 +42,8 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
 {
     auto* area = FForm1->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+    const QPoint place = FForm1->Button2->mapTo(FForm1.get(), QPoint(0, 0));
     // A bar takes room from the other direction: a horizontal bar can imply the vertical.
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     struct Case {
@@ -58,6 +60,7 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
         {"too low, one pixel short of room for it", ExtentWidth + bar - 1, ExtentHeight - 1, true, true},
         {"too narrow, room for the horizontal bar", ExtentWidth - 1, ExtentHeight + bar, true, false},
         {"much smaller", 300, 200, true, true},
+        {"larger, after scrolling to the end", 900, 800, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -66,6 +69,9 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
         ASSERT_EQ(FForm1->size(), QSize(c.Width, c.Height));
         EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.Horizontal);
         EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.Vertical);
+        if (!c.Horizontal && !c.Vertical) {
+            EXPECT_EQ(FForm1->Button2->mapTo(FForm1.get(), QPoint(0, 0)), place) << "without bars nothing moves";
+        }
         // Scrolled to the end, the controls' far corner is in view.
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
@@ -76,9 +82,11 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
     }
 }
 
-TEST_F(DesktopBehaviourTest, EitherEnterKeyPressesAFocusedButtonAndNoneInAField)
+TEST_F(DesktopBehaviourTest, EitherEnterKeyOrSpacePressesAFocusedButtonAndNoneInAField)
 {
-    // Only the buttons' own press is watched here: the window's handlers are cut off.
+    // Only the buttons' own press is watched here: the window's handlers are cut off. A
+    // space typed in a field is no integer, and the boxes it opens are closed.
+    TBoxWatcher boxes;
     TButton* const buttons[] = {FForm1->Button1, FForm1->Button2, FForm1->Button3, FForm2->Button1};
     std::vector<std::unique_ptr<QSignalSpy>> presses;
     for (TButton* button : buttons) {
@@ -93,6 +101,7 @@ TEST_F(DesktopBehaviourTest, EitherEnterKeyPressesAFocusedButtonAndNoneInAField)
     const Case keys[] = {
         {"main Enter", Qt::Key_Return, Qt::NoModifier},
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
     };
     for (const Case& key : keys) {
         SCOPED_TRACE(key.Name);
@@ -111,7 +120,7 @@ TEST_F(DesktopBehaviourTest, EitherEnterKeyPressesAFocusedButtonAndNoneInAField)
             QTest::keyClick(field, key.Key, key.Modifiers);
         }
         for (size_t i = 0; i < presses.size(); ++i)
-            EXPECT_EQ(presses[i]->count(), before[i]) << "Enter in a field pressed a button";
+            EXPECT_EQ(presses[i]->count(), before[i]) << "the key in a field pressed a button";
     }
 }
 
@@ -325,6 +334,18 @@ TEST_F(DesktopBehaviourTest, CaretStopsBlinkingWhenIdleStaysShownAndBlinksAgainO
     EXPECT_EQ(QApplication::cursorFlashTime(), flashTime);
     // And it stops again after the next quiet spell.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !blink.Blinking(); }, 3000));
+}
+
+TEST_F(DesktopBehaviourTest, CaretBlinkGivesTheDesktopsFlashTimeBackWhenItEnds)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    ASSERT_GT(flashTime, 0);
+    {
+        TCaretBlink blink(std::chrono::milliseconds(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !blink.Blinking(); }, 3000));
+        ASSERT_EQ(QApplication::cursorFlashTime(), 0);
+    }
+    EXPECT_EQ(QApplication::cursorFlashTime(), flashTime);
 }
 
 } // namespace

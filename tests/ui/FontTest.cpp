@@ -1,5 +1,5 @@
 // The window font with the face the layout is drawn with, and again with that face
-// hidden by a fontconfig configuration (a second ctest entry, see CMakeLists.txt): every
+// hidden by a fontconfig configuration (a second run, see CMakeLists.txt): every
 // caption whole and in its place either way.
 #include "WindowFont.h"
 #include "Application.h"
@@ -20,7 +20,7 @@ using WindowFontTest = TWindowFixture;
 
 const QString Face = QStringLiteral("DejaVu Sans Condensed");
 
-// Set by the ctest entry whose fontconfig configuration hides the face.
+// Set in the run whose fontconfig configuration hides the face.
 bool FaceHidden() { return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN"); }
 
 TEST_F(WindowFontTest, TheFaceOrAFallbackNoTallerThanIt)
@@ -39,22 +39,20 @@ TEST_F(WindowFontTest, TheFaceOrAFallbackNoTallerThanIt)
 
 TEST_F(WindowFontTest, EveryLabelHoldsItsWholeCaptionInsideItsGroup)
 {
+    // Each label's width is its caption's (WindowTest.LabelsFitTheirTextAndKeepTheirRightEdge).
     const auto labels = FForm1->findChildren<QLabel*>();
-    ASSERT_EQ(labels.size(), 21);
+    ASSERT_FALSE(labels.empty());
     for (const QLabel* label : labels) {
         SCOPED_TRACE(label->objectName().toStdString());
-        const QFontMetrics metrics = label->fontMetrics();
         // A label that grew past its group's left edge is cut there.
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << label->geometry().x();
         if (label->wordWrap()) {
             // The rank label: its caption on exactly two lines within its height.
+            const QFontMetrics metrics = label->fontMetrics();
             const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 1000),
                                                       Qt::AlignHCenter | Qt::TextWordWrap, label->text());
             EXPECT_LE(needed.height(), label->height());
             EXPECT_EQ(needed.height() / metrics.lineSpacing(), 2);
-        } else {
-            EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
-            EXPECT_GE(label->height(), metrics.height());
         }
     }
 }

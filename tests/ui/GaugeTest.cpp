@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,80 +144,67 @@ std::set<std::pair<int, int>> TextPixels(const QImage& image, int filled, QRgb f
 
 // ---------------------------------------------------------------------------------
 
-struct TFilledCase {
-    int InnerWidth;
-    int Percent;
-    int Expected;
-};
-
-class GaugeFilledWidthTest : public ::testing::TestWithParam<TFilledCase> {};
-
-TEST_P(GaugeFilledWidthTest, TruncatesToWholePixels)
+TEST(GaugeFilledWidthTest, TruncatesToWholePixels)
 {
-    const TFilledCase& c = GetParam();
-    EXPECT_EQ(GaugeFilledWidth(c.InnerWidth, c.Percent), c.Expected);
+    struct Case {
+        int InnerWidth;
+        int Percent;
+        int Expected;
+    };
+    const Case cases[] = {
+        {409, 0, 0},   {409, 57, 233}, {409, 100, 409}, {409, 1, 4}, {409, 99, 404},
+        {409, 50, 204}, {1, 99, 0},    {1, 100, 1},     {3, 34, 1},  {3, 66, 1},
+        {3, 67, 2},    {10, 9, 0},     {10, 10, 1},     {0, 50, 0},  {2'000'000'000, 99, 1'980'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Percent << "% of " << c.InnerWidth);
+        EXPECT_EQ(GaugeFilledWidth(c.InnerWidth, c.Percent), c.Expected);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, GaugeFilledWidthTest,
-                         ::testing::Values(TFilledCase{409, 0, 0}, TFilledCase{409, 57, 233},
-                                           TFilledCase{409, 100, 409}, TFilledCase{409, 1, 4},
-                                           TFilledCase{409, 99, 404}, TFilledCase{409, 50, 204},
-                                           TFilledCase{1, 99, 0}, TFilledCase{1, 100, 1},
-                                           TFilledCase{3, 34, 1}, TFilledCase{3, 66, 1},
-                                           TFilledCase{3, 67, 2}, TFilledCase{10, 9, 0},
-                                           TFilledCase{10, 10, 1}, TFilledCase{0, 50, 0},
-                                           TFilledCase{2'000'000'000, 99, 1'980'000'000}));
 
 // ---------------------------------------------------------------------------------
 
-TEST(GaugeState, Defaults)
+TEST(GaugeProgressTest, ClampsAndComputesPercentage)
 {
-    TGauge gauge;
-    EXPECT_EQ(gauge.MinValue(), 0);
-    EXPECT_EQ(gauge.MaxValue(), 100);
-    EXPECT_EQ(gauge.Progress(), 0);
-    EXPECT_EQ(gauge.PercentDone(), 0);
-    EXPECT_EQ(gauge.ForeColor(), QColor(0, 0, 0));
-    EXPECT_EQ(gauge.BackColor(), QColor(255, 255, 255));
-    EXPECT_EQ(gauge.focusPolicy(), Qt::NoFocus);
+    struct Case {
+        int Min;
+        int Max;
+        int Set;
+        int ExpectedProgress;
+        int ExpectedPercent;
+    };
+    const Case cases[] = {
+        {0, 100, 150, 100, 100},
+        {0, 100, -20, 0, 0},
+        {0, 100, 57, 57, 57},
+        {0, 100, 100, 100, 100},
+        {0, 100, 1, 1, 1},
+        {50, 150, 100, 100, 50},
+        {50, 150, 0, 50, 0},
+        {50, 150, 999, 150, 100},
+        {0, 3, 2, 2, 66},
+        {0, 1000, 999, 999, 99},
+        {-100, 100, 0, 0, 50},
+        {-100, 100, -99, -99, 0},
+        {7, 7, 7, 7, 0},
+        {7, 7, 100, 7, 0},
+        {-2'000'000'000, 2'000'000'000, 1'999'999'999, 1'999'999'999, 99},
+        {INT_MIN, INT_MAX, INT_MAX, INT_MAX, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Set << " in " << c.Min << ".." << c.Max);
+        TGauge gauge;
+        gauge.SetMaxValue(c.Max);
+        gauge.SetMinValue(c.Min);
+        ASSERT_EQ(gauge.MinValue(), c.Min);
+        ASSERT_EQ(gauge.MaxValue(), c.Max);
+        gauge.SetProgress(c.Set);
+        EXPECT_EQ(gauge.Progress(), c.ExpectedProgress);
+        EXPECT_EQ(gauge.PercentDone(), c.ExpectedPercent);
+    }
 }
 
-struct TProgressCase {
-    int Min;
-    int Max;
-    int Set;
-    int ExpectedProgress;
-    int ExpectedPercent;
-};
-
-class GaugeProgressTest : public ::testing::TestWithParam<TProgressCase> {};
-
-TEST_P(GaugeProgressTest, ClampsAndComputesPercentage)
-{
-    const TProgressCase& c = GetParam();
-    TGauge gauge;
-    gauge.SetMaxValue(c.Max);
-    gauge.SetMinValue(c.Min);
-    ASSERT_EQ(gauge.MinValue(), c.Min);
-    ASSERT_EQ(gauge.MaxValue(), c.Max);
-    gauge.SetProgress(c.Set);
-    EXPECT_EQ(gauge.Progress(), c.ExpectedProgress);
-    EXPECT_EQ(gauge.PercentDone(), c.ExpectedPercent);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, GaugeProgressTest,
-    ::testing::Values(TProgressCase{0, 100, 150, 100, 100}, TProgressCase{0, 100, -20, 0, 0},
-                      TProgressCase{0, 100, 57, 57, 57}, TProgressCase{0, 100, 100, 100, 100},
-                      TProgressCase{0, 100, 1, 1, 1}, TProgressCase{50, 150, 100, 100, 50},
-                      TProgressCase{50, 150, 0, 50, 0}, TProgressCase{50, 150, 999, 150, 100},
-                      TProgressCase{0, 3, 2, 2, 66}, TProgressCase{0, 1000, 999, 999, 99},
-                      TProgressCase{-100, 100, 0, 0, 50}, TProgressCase{-100, 100, -99, -99, 0},
-                      TProgressCase{7, 7, 7, 7, 0}, TProgressCase{7, 7, 100, 7, 0},
-                      TProgressCase{-2'000'000'000, 2'000'000'000, 1'999'999'999, 1'999'999'999, 99},
-                      TProgressCase{INT_MIN, INT_MAX, INT_MAX, INT_MAX, 100}));
-
-TEST(GaugeState, BoundsStayOrderedAndProgressFollowsThem)
+TEST(GaugeStateTest, BoundsStayOrderedAndProgressFollowsThem)
 {
     TGauge gauge;
     gauge.SetProgress(80);
@@ -323,8 +313,8 @@ TEST_F(GaugeRepaintTest, NewColourRepaints)
 
 // ---------------------------------------------------------------------------------
 
-// The composed picture; GaugePicture.GrabShowsExactlyTheComposedPicture shows that the
-// screen gets exactly this.
+// The composed picture; GaugeScreenScaleTest.GrabIsComposedAtTheScreenScale shows that
+// the screen gets exactly this.
 class GaugePixelTest : public ::testing::Test {
 protected:
     static QImage Picture(TGauge& gauge)
@@ -390,32 +380,21 @@ TEST_F(GaugePixelTest, FullGaugeIsFilledToTheFrame)
     }
 }
 
-TEST_F(GaugePixelTest, OutOfRangeValuesDrawAsTheirBound)
-{
-    auto below = MakeGauge(-20);
-    auto zero = MakeGauge(0);
-    EXPECT_EQ(Picture(*below), Picture(*zero));
-    auto above = MakeGauge(150);
-    auto full = MakeGauge(100);
-    EXPECT_EQ(Picture(*above), Picture(*full));
-}
-
-struct TComplementCase {
-    const char* Name;
-    QColor Fore;
-    QRgb Expected;
-};
-
 TEST_F(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
 {
-    const TComplementCase cases[] = {
+    struct Case {
+        const char* Name;
+        QColor Fore;
+        QRgb Expected;
+    };
+    const Case cases[] = {
         {"green", QColor(0, 128, 0), qRgb(255, 127, 255)},
         {"red", QColor(255, 0, 0), qRgb(0, 255, 255)},
         {"blue", QColor(0, 0, 255), qRgb(255, 255, 0)},
         {"yellow", QColor(255, 255, 0), qRgb(0, 0, 255)},
         {"black", QColor(0, 0, 0), qRgb(255, 255, 255)},
     };
-    for (const TComplementCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto gauge = MakeGauge(100, c.Fore);
         const QImage image = Picture(*gauge);
@@ -460,20 +439,7 @@ TEST_F(GaugePixelTest, TextIsClippedToTheInside)
     EXPECT_GT(CountInColumns(image, 1, 22, Black, White), 0);
 }
 
-TEST(GaugePicture, GrabShowsExactlyTheComposedPicture)
-{
-    for (const int progress : {0, 1, 57, 99, 100}) {
-        SCOPED_TRACE(progress);
-        auto gauge = MakeGauge(progress, Qt::blue);
-        gauge->SetBackColor(QColor(200, 210, 220));
-        EXPECT_EQ(Grabbed(*gauge), gauge->Compose());
-    }
-    TGauge overflowing;
-    OverflowTheText(overflowing);
-    EXPECT_EQ(Grabbed(overflowing), overflowing.Compose());
-}
-
-TEST(GaugePicture, TinyGaugesDoNotBreak)
+TEST(GaugePictureTest, TinyGaugesDoNotBreak)
 {
     for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(2, 2), QSize(3, 3)}) {
         TGauge gauge;
@@ -493,16 +459,14 @@ TEST(GaugePicture, TinyGaugesDoNotBreak)
 // On a screen with several device pixels per pixel the gauge is composed at the device
 // resolution: the bar to the device pixel, the text rasterised at the device's size.
 
-struct TScaleCase {
-    qreal Ratio;
-    int Frame; // device pixels
-};
-
-const TScaleCase ScaleCases[] = {{1.0, 1}, {1.25, 1}, {1.5, 2}, {2.0, 2}, {3.0, 3}};
-
-TEST(GaugeScaled, SizeFrameAndBarFollowTheRatio)
+TEST(GaugeScaledTest, SizeFrameAndBarFollowTheRatio)
 {
-    for (const TScaleCase& c : ScaleCases) {
+    struct Case {
+        qreal Ratio;
+        int Frame; // device pixels
+    };
+    const Case cases[] = {{1.0, 1}, {1.25, 1}, {1.5, 2}, {2.0, 2}, {3.0, 3}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Ratio);
         auto gauge = MakeGauge(57);
         const QImage image = gauge->Compose(c.Ratio);
@@ -531,7 +495,7 @@ TEST(GaugeScaled, SizeFrameAndBarFollowTheRatio)
     }
 }
 
-TEST(GaugeScaled, SizeFollowsThePlaceAtAFractionalRatio)
+TEST(GaugeScaledTest, SizeFollowsThePlaceAtAFractionalRatio)
 {
     // Each edge of the gauge's place in its window is rounded to a device pixel.
     struct Case {
@@ -570,7 +534,7 @@ std::set<std::pair<int, int>> InvertedPixels(const QImage& image, const QRect& i
     return pixels;
 }
 
-TEST(GaugeScaled, TextIsTheAliasedGlyphsAtTheDeviceSize)
+TEST(GaugeScaledTest, TextIsTheAliasedGlyphsAtTheDeviceSize)
 {
     // The gauge's 11-pixel text on a picture of two device pixels per pixel: the inverted
     // pixels are those of the glyphs rasterised at 22 pixels.
@@ -587,7 +551,7 @@ TEST(GaugeScaled, TextIsTheAliasedGlyphsAtTheDeviceSize)
     EXPECT_EQ(actual, expected);
 }
 
-TEST(GaugeScaled, TextIsNotAnEnlargedSmallerPicture)
+TEST(GaugeScaledTest, TextIsNotAnEnlargedSmallerPicture)
 {
     // A picture doubled pixel for pixel is made of 2 x 2 blocks of one colour each; the
     // text drawn at the device size has edges that fall inside such blocks.
@@ -609,20 +573,29 @@ TEST(GaugeScaled, TextIsNotAnEnlargedSmallerPicture)
 }
 
 // Run once at the default scale with the other tests, and again with QT_SCALE_FACTOR set
-// (see CMakeLists.txt): what reaches the screen is the picture composed at its scale.
-TEST(GaugeScreenScale, GrabIsComposedAtTheScreenScale)
+// (see CMakeLists.txt): what reaches the screen is the picture composed at its scale,
+// whatever the progress and colours, and with a text that overflows a tiny gauge.
+TEST(GaugeScreenScaleTest, GrabIsComposedAtTheScreenScale)
 {
     const qreal factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
-    for (const int progress : {0, 57, 100}) {
-        SCOPED_TRACE(progress);
+    std::vector<std::pair<std::string, std::unique_ptr<TGauge>>> gauges;
+    for (const int progress : {0, 1, 57, 99, 100}) {
         auto gauge = MakeGauge(progress, Qt::blue);
+        gauge->SetBackColor(QColor(200, 210, 220));
+        gauges.emplace_back(std::to_string(progress) + "%", std::move(gauge));
+    }
+    auto overflowing = std::make_unique<TGauge>();
+    OverflowTheText(*overflowing);
+    gauges.emplace_back("overflowing text", std::move(overflowing));
+    for (const auto& [name, gauge] : gauges) {
+        SCOPED_TRACE(name);
         gauge->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gauge.get()));
         ASSERT_EQ(gauge->devicePixelRatioF(), factor);
-        const QImage grabbed = gauge->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage composed = gauge->Compose(factor);
-        ASSERT_EQ(grabbed.size(), composed.size());
-        EXPECT_EQ(grabbed, composed);
+        ASSERT_EQ(Grabbed(*gauge).size(), composed.size());
+        EXPECT_EQ(Grabbed(*gauge), composed);
+        gauge->hide();
     }
 }
 

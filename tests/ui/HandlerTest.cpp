@@ -94,7 +94,7 @@ TEST_F(HandlerTest, EachStatisticFieldHandlerRunsTheRuleOfItsStatistic)
             const bool copied = c.Pure && stat == c.Stat;
             EXPECT_EQ(Text(FForm1->BoostedField(stat)), copied ? QStringLiteral("0") : marked(stat));
         }
-        EXPECT_EQ(failure, c.Pure ? std::string() : NotIntegerMessage(marked(c.Stat).toStdString()));
+        EXPECT_EQ(failure, c.Pure ? std::string() : ExpectedNotIntegerMessage(marked(c.Stat).toStdString()));
         EXPECT_EQ(boxes.Texts(), std::vector<QString>{});
     }
 }

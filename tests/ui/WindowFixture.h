@@ -19,19 +19,23 @@
 
 class TWindowFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FForm1 = std::make_unique<TForm1>();
-        FForm2 = std::make_unique<TForm2>();
-        FForm1->show();
-        FForm1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
-    }
+    void SetUp() override { OpenWindows(); }
 
     void TearDown() override
     {
         FForm2.reset();
         FForm1.reset();
+    }
+
+    // Replaces the windows by fresh ones, for a table whose every row starts anew.
+    void OpenWindows()
+    {
+        TearDown();
+        FForm1 = std::make_unique<TForm1>();
+        FForm2 = std::make_unique<TForm2>();
+        FForm1->show();
+        FForm1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm1.get()));
     }
 
     // Replaces a field's text as a user would: select all, then type.

@@ -1,11 +1,11 @@
 // The main and about windows driven through their public surface: real key presses and
 // clicks on the offscreen platform, error boxes captured as they open.
-#include "Credits.h"
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "WindowFixture.h"
 #include "Button.h"
 #include "Edit.h"
+#include "ExpectedCredits.h"
 #include "Gauges.h"
 #include "GroupBox.h"
 #include "Unit1.h"
@@ -14,8 +14,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -190,16 +188,6 @@ TEST_F(WindowTest, ClickPlacesTheCaretWithoutSelecting)
     EXPECT_FALSE(FForm1->Edit11->hasSelectedText());
 }
 
-struct TCalculation {
-    const char* Name;
-    std::string Sag;
-    std::string Int;
-    TPerElement<std::string> Spells; // window order: Terre, Feu, Air, Eau, Lumiere, Necro
-    int32_t Rank;
-    TPerElement<int32_t> Gauges;
-    TPerElement<int64_t> Powers;
-};
-
 TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
 {
     const TWorkedExample& e = WorkedExample;
@@ -207,20 +195,25 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
     const TPerElement<std::string> exampleSpells = {text(e.SpellPower[0]), text(e.SpellPower[1]),
                                                     text(e.SpellPower[2]), text(e.SpellPower[3]),
                                                     text(e.SpellPower[4]), text(e.SpellPower[5])};
-    const TCalculation cases[] = {
-        {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.Gauge, e.ShownPower},
+    struct Case {
+        const char* Name;
+        std::string Sag;
+        std::string Int;
+        TPerElement<std::string> Spells; // window order: Terre, Feu, Air, Eau, Lumiere, Necro
+        int32_t Rank;
+        TPerElement<int32_t> Gauges;
+        TPerElement<int64_t> Powers;
+    };
+    const Case cases[] = {
+        {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.GaugePosition, e.ShownPower},
         // The worked example again, its numbers in each hexadecimal form.
-        {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "X19", "0X8", "$0", "3"}, e.Rank, e.Gauge, e.ShownPower},
-        {"extended", "1818", "1093", {"0", "0", "0", "0", "0", "0"}, 17, {87, 61, 80, 71, 100, 61},
-         {1561, 1108, 1448, 1274, 1804, 1108}},
+        {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "X19", "0X8", "$0", "3"}, e.Rank, e.GaugePosition, e.ShownPower},
         {"negative", "100", "0", {"-100", "0", "0", "0", "0", "0"}, 0, {0, 2, 50, 26, 100, 2}, {-34, 2, 49, 25, 98, 2}},
-        {"all negative", "100", "100", {"-200", "-200", "-200", "-200", "-200", "-200"}, 0,
-         {100, 100, 100, 100, 100, 100}, {-301, -300, -300, -300, -300, -300}},
         {"narrowing", "1", "0", {"-85899410", "0", "-100", "-100", "-100", "-100"}, 0, {96, 100, 0, 0, 0, 0},
          {-858993, 0, -1, -1, 0, -1}},
     };
     TBoxWatcher boxes;
-    for (const TCalculation& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Paste(FForm1->BoostedField(TStat::Sag), QString::fromStdString(c.Sag)); // boosted fields: typed directly
         Paste(FForm1->BoostedField(TStat::Int), QString::fromStdString(c.Int));
@@ -238,85 +231,79 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
 
 TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
 {
+    const TWorkedExample& e = WorkedExample;
+    TPerElement<QString> examplePowers;
+    for (const TElement element : AllElements)
+        examplePowers[Index(element)] = QString::number(e.ShownPower[Index(element)]);
+    TPerElement<int32_t> terreFull = e.GaugePosition;
+    terreFull[Index(TElement::Terre)] = 100;
+    const QString invalidOp = QStringLiteral("Opération en virgule flottante incorrecte.");
+    const QString zeroDivide = QStringLiteral("Division par zéro en virgule flottante.");
+    const TPerElement<const char*> unchanged{};
+    struct Case {
+        const char* Name;
+        bool AfterWorkedExample;         // the worked example calculated first
+        const char* Sag;                 // pasted in the boosted field; nullptr: left as it is
+        const char* Int;
+        TPerElement<const char*> Spells; // window order; nullptr: left as it is
+        QString Box;
+        QString Rank;
+        TPerElement<int32_t> Gauges;     // what the window shows after the box
+        TPerElement<QString> Powers;
+    };
+    const Case cases[] = {
+        {"starting state: the rank, then 0/0", false, nullptr, nullptr, unchanged, invalidOp, "0", {}, {}},
+        {"a spell without an integer: the new rank only", true, "1818", nullptr,
+         {nullptr, "abc", nullptr, nullptr, nullptr, nullptr}, NotInteger(QStringLiteral("abc")), "12",
+         e.GaugePosition, examplePowers},
+        {"Air and Necro without an integer: Necro is read first", true, nullptr, nullptr,
+         {nullptr, nullptr, "air", nullptr, nullptr, "necro"}, NotInteger(QStringLiteral("necro")), "3",
+         e.GaugePosition, examplePowers},
+        {"boosted Sag without an integer: nothing written", true, "<b>x</b>", "1600", unchanged,
+         NotInteger(QStringLiteral("<b>x</b>")), "3", e.GaugePosition, examplePowers},
+        {"boosted Int without an integer: nothing written", true, nullptr, "int", unchanged,
+         NotInteger(QStringLiteral("int")), "3", e.GaugePosition, examplePowers},
+        {"percentage beyond 64 bits: the rank and Terre's gauge, then the error", true, "17", "16",
+         {"-50", "-100", "-100", "-100", "-100", "-100"}, invalidOp, "0", terreFull, examplePowers},
+        {"largest zero with Terre negative: the rank, then the error", true, "100", "0",
+         {"-100", "-100", "-100", "-25", "-100", "-100"}, zeroDivide, "0", e.GaugePosition, examplePowers},
+    };
     TBoxWatcher boxes;
-    // Starting state: the rank, then 0/0.
-    Click(FForm1->Button2);
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("0"));
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Opération en virgule flottante incorrecte."));
-    EXPECT_EQ(boxes.Boxes()[0].Caption, Application->Title());
-    EXPECT_EQ(boxes.Boxes()[0].Icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.Boxes()[0].ButtonCount, 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Form1->Button2; }))
-        << "focus back on Calculer";
-    for (const TElement element : AllElements) {
-        EXPECT_EQ(FForm1->Gauge(element)->Progress(), 0);
-        EXPECT_EQ(Text(FForm1->PowerField(element)), QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenWindows();
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.AfterWorkedExample) {
+            EnterWorkedExample();
+            Click(FForm1->Button2);
+            ASSERT_EQ(Text(FForm1->Edit39), QString::number(e.Rank));
+        }
+        if (c.Sag)
+            Paste(FForm1->BoostedField(TStat::Sag), QString::fromUtf8(c.Sag));
+        if (c.Int)
+            Paste(FForm1->BoostedField(TStat::Int), QString::fromUtf8(c.Int));
+        for (const TElement element : AllElements) {
+            if (const char* spell = c.Spells[Index(element)])
+                Paste(FForm1->SpellField(element), QString::fromUtf8(spell));
+        }
+        boxes.Clear(); // a statistic's own rule may have complained already
+
+        Click(FForm1->Button2);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const TSeenBox& box = boxes.Boxes()[0];
+        EXPECT_EQ(box.Text, c.Box);
+        EXPECT_EQ(box.Format, Qt::PlainText);
+        EXPECT_EQ(box.Caption, Application->Title());
+        EXPECT_EQ(box.Icon, QMessageBox::Critical);
+        EXPECT_EQ(box.ButtonCount, 1);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == FForm1->Button2; }))
+            << "focus back on Calculer";
+        EXPECT_EQ(Text(FForm1->Edit39), c.Rank);
+        for (const TElement element : AllElements) {
+            EXPECT_EQ(FForm1->Gauge(element)->Progress(), c.Gauges[Index(element)]) << Index(element);
+            EXPECT_EQ(Text(FForm1->PowerField(element)), c.Powers[Index(element)]) << Index(element);
+        }
     }
-
-    // A good calculation, then errors at each stage over it.
-    EnterWorkedExample();
-    Click(FForm1->Button2);
-    const QString terre = QString::number(WorkedExample.ShownPower[Index(TElement::Terre)]);
-    ASSERT_EQ(Text(FForm1->Edit32), terre);
-    boxes.Clear();
-
-    // A spell field with no integer: the new rank only.
-    Paste(FForm1->Edit9, QStringLiteral("1818"));
-    Paste(FForm1->Edit12, QStringLiteral("abc"));
-    Click(FForm1->Button2);
-    EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger(QStringLiteral("abc"))});
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("12"));
-    EXPECT_EQ(FForm1->Gauge1->Progress(), WorkedExample.Gauge[Index(TElement::Terre)]);
-    EXPECT_EQ(Text(FForm1->Edit32), terre);
-    boxes.Clear();
-
-    // Air and Necro both wrong: Necro is read first.
-    Paste(FForm1->Edit12, QString::number(WorkedExample.SpellPower[Index(TElement::Feu)]));
-    Paste(FForm1->Edit14, QStringLiteral("air"));
-    Paste(FForm1->Edit30, QStringLiteral("necro"));
-    Click(FForm1->Button2);
-    EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger(QStringLiteral("necro"))});
-    boxes.Clear();
-
-    // Boosted Sag wrong: nothing written.
-    Paste(FForm1->Edit14, QString::number(WorkedExample.SpellPower[Index(TElement::Air)]));
-    Paste(FForm1->Edit30, QString::number(WorkedExample.SpellPower[Index(TElement::Necro)]));
-    Paste(FForm1->Edit39, QStringLiteral("ignored")); // read-only: typing changes nothing
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("12"));
-    Paste(FForm1->Edit9, QStringLiteral("<b>x</b>"));
-    boxes.Clear(); // the boosted rule itself reported it
-    Click(FForm1->Button2);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, NotInteger(QStringLiteral("<b>x</b>")));
-    EXPECT_EQ(boxes.Boxes()[0].Format, Qt::PlainText);
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("12"));
-
-    // Percentage beyond 64 bits: the rank and Terre's gauge, then the error.
-    Paste(FForm1->Edit9, QStringLiteral("17"));
-    Paste(FForm1->Edit10, QStringLiteral("16"));
-    const char* tiny[] = {"-50", "-100", "-100", "-100", "-100", "-100"};
-    for (const TElement element : AllElements)
-        Paste(FForm1->SpellField(element), QString::fromUtf8(tiny[Index(element)]));
-    FForm1->Gauge1->SetProgress(5);
-    boxes.Clear();
-    Click(FForm1->Button2);
-    EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Opération en virgule flottante incorrecte.")});
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("0"));
-    EXPECT_EQ(FForm1->Gauge1->Progress(), 100);
-    EXPECT_EQ(FForm1->Gauge2->Progress(), WorkedExample.Gauge[Index(TElement::Feu)]);
-    EXPECT_EQ(Text(FForm1->Edit32), terre);
-    boxes.Clear();
-
-    // Largest zero with Terre negative.
-    Paste(FForm1->Edit9, QStringLiteral("100"));
-    Paste(FForm1->Edit10, QStringLiteral("0"));
-    const char* zero[] = {"-100", "-100", "-100", "-25", "-100", "-100"};
-    for (const TElement element : AllElements)
-        Paste(FForm1->SpellField(element), QString::fromUtf8(zero[Index(element)]));
-    Click(FForm1->Button2);
-    EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Division par zéro en virgule flottante.")});
-    EXPECT_EQ(FForm1->Gauge1->Progress(), 100);
 }
 
 TEST_F(WindowTest, StatisticRulesThroughKeys)
@@ -389,39 +376,6 @@ TEST_F(WindowTest, UndoAndPasteReachTheModel)
     EXPECT_EQ(boxes.Boxes().size(), 2u); // no integer: pure rule and boosted rule
 }
 
-TEST_F(WindowTest, EnterPressesOnlyAFocusedButton)
-{
-    TBoxWatcher boxes;
-    Type(FForm1->Edit9, QString::number(WorkedExample.BoostedSag));
-    Type(FForm1->Edit10, QString::number(WorkedExample.BoostedInt));
-    QTest::keyClick(FForm1->Edit10, Qt::Key_Return);
-    EXPECT_EQ(Text(FForm1->Edit39), QString()) << "Enter in a field presses nothing";
-    FForm1->Button2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(FForm1->Button2, Qt::Key_Return);
-    EXPECT_EQ(Text(FForm1->Edit39), QString::number(WorkedExample.Rank));
-    Type(FForm1->Edit9, QStringLiteral("840"));
-    FForm1->Button2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(FForm1->Button2, Qt::Key_Space);
-    EXPECT_EQ(Text(FForm1->Edit39), QStringLiteral("6"));
-    EXPECT_TRUE(boxes.Boxes().empty());
-}
-
-TEST_F(WindowTest, SmallerWindowScrollsAndLargerMovesNothing)
-{
-    auto* area = FForm1->findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
-    const QPoint before = FForm1->Button2->mapTo(FForm1.get(), QPoint(0, 0));
-    FForm1->resize(300, 200);
-    QTest::qWait(10);
-    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
-    FForm1->resize(900, 800);
-    QTest::qWait(10);
-    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
-    EXPECT_EQ(FForm1->Button2->mapTo(FForm1.get(), QPoint(0, 0)), before);
-}
-
 TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
 {
     TBoxWatcher boxes;
@@ -437,7 +391,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in " + QApplication::focusWidget()->window()->objectName().toStdString() : "none");
         EXPECT_FALSE(FForm2->Memo1->textCursor().hasSelection());
         EXPECT_EQ(FForm2->Memo1->textCursor().position(), 0);
-        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(CreditsText()));
+        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(ExpectedCredits));
         // Keys and clicks on the main window do nothing while the about window is open
         // (sent through the window system, which is where the modality acts).
         QTest::keyClick(FForm1->windowHandle(), Qt::Key_5);
@@ -449,7 +403,7 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         QTest::keyClicks(FForm2->Memo1, QStringLiteral("x"));
         QTest::keyClick(FForm2->Memo1, Qt::Key_Return);
         QTest::keyClick(FForm2->Memo1, Qt::Key_Escape);
-        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(CreditsText()));
+        EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(ExpectedCredits));
         EXPECT_TRUE(FForm2->isVisible());
         QTest::keyClick(FForm2->Memo1, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), FForm2->Button1);

@@ -1,0 +1,22 @@
+# Fails unless each pattern of FILTER (a --gtest_filter, patterns separated by ":") names
+# at least one test of PROGRAM.
+#   cmake -D PROGRAM=ui_tests -D FILTER=Suite.*:Other.Test -P EveryPatternNamesATest.cmake
+string(REPLACE ":" ";" patterns "${FILTER}")
+set(unmatched "")
+foreach(pattern IN LISTS patterns)
+  execute_process(COMMAND "${PROGRAM}" --gtest_list_tests "--gtest_filter=${pattern}"
+    OUTPUT_VARIABLE listed RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} could not list its tests (${result})")
+  endif()
+  # gtest lists each suite on a line of its own and each test under it, indented.
+  if(listed MATCHES "\n  [^ \n]")
+    message(STATUS "${pattern}: listed")
+  else()
+    list(APPEND unmatched "${pattern}")
+  endif()
+endforeach()
+if(unmatched)
+  list(JOIN unmatched ", " unmatched)
+  message(FATAL_ERROR "no test matches ${unmatched}")
+endif()
