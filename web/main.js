@@ -54,9 +54,8 @@ function CreateControl(row, id) {
       frame.style.top = `${Layout.groupFrameTop}px`;
       const caption = document.createElement('span');
       caption.className = 'Caption';
-      caption.id = `${id}.Caption`;
       caption.textContent = row.text;
-      element.setAttribute('aria-labelledby', caption.id);
+      caption.setAttribute('aria-hidden', 'true');
       element.append(frame, caption);
       break;
     }
@@ -198,6 +197,30 @@ function Apply(update) {
   ShowErrors(update.messages);
 }
 
+// ---------------------------------------------------------------- both boxes
+
+// Tab and Shift+Tab go round a box's own controls, as in a window of its own: past the
+// last one to the first, before the first one to the last.
+function KeepTabInside(dialog) {
+  dialog.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+    const controls = [...dialog.querySelectorAll('input, textarea, button')].filter(
+      (control) => control.tabIndex >= 0 && !control.disabled,
+    );
+    if (controls.length === 0) return;
+    const first = controls[0];
+    const last = controls[controls.length - 1];
+    const at = controls.indexOf(document.activeElement);
+    if (at < 0 || (event.shiftKey ? at === 0 : at === controls.length - 1)) {
+      event.preventDefault();
+      (event.shiftKey ? last : first).focus();
+    }
+  });
+}
+
+KeepTabInside(Form2);
+KeepTabInside(ErrorBox);
+
 // ---------------------------------------------------------------- the error box
 
 const PendingErrors = [];
@@ -245,15 +268,18 @@ function PlaceAbout() {
 // start and nothing selected; afterwards to the control that last had it.
 function Button3Click() {
   FocusBeforeAbout = document.activeElement;
+  const remembered = AboutFocus;
   Form2.showModal();
-  if (AboutFocus) {
-    AboutFocus.focus();
+  if (remembered) {
+    remembered.focus();
     return;
   }
-  const memo = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
-  memo.focus();
-  memo.setSelectionRange(0, 0);
-  memo.scrollTop = 0;
+  const first = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
+  first.focus();
+  if (first instanceof HTMLTextAreaElement) {
+    first.setSelectionRange(0, 0);
+    first.scrollTop = 0;
+  }
 }
 
 function CloseAbout() {
