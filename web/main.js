@@ -181,6 +181,25 @@ window.addEventListener('resize', () => {
 
 // ---------------------------------------------------------------- the module's answers
 
+let Writing = false; // a text of the module's is going into the focused field
+
+// A field's new text. Only a different text is written. Into the field the user is
+// typing in (an emptied field that becomes "0") it goes as an edit of the browser's, so
+// that the field's undo history stays whole; into the others by their value.
+function WriteText(field, text) {
+  if (field.value === text) return;
+  if (field === document.activeElement && !field.readOnly) {
+    Writing = true;
+    try {
+      field.select();
+      if (document.execCommand('insertText', false, text) && field.value === text) return;
+    } finally {
+      Writing = false;
+    }
+  }
+  field.value = text;
+}
+
 // The changed texts, colours and gauge values into the document, then the error boxes.
 function Apply(update) {
   for (const change of update.changed) {
@@ -189,9 +208,7 @@ function Apply(update) {
       SetGauge(element, change.value, change.text);
       continue;
     }
-    // Only a different text is written, so that the browser's undo history of a field
-    // the user is typing in stays whole as long as possible.
-    if (element.value !== change.text) element.value = change.text;
+    WriteText(element, change.text);
     element.style.color = change.color;
   }
   ShowErrors(update.messages);
@@ -220,6 +237,15 @@ function KeepTabInside(dialog) {
 
 KeepTabInside(Form2);
 KeepTabInside(ErrorBox);
+
+// A click beside the controls (a label, a group, a gauge, the window's background, the
+// main window behind a box, a close box) leaves the focus where it is, as in a window.
+// The error box's text can still be selected.
+document.addEventListener('mousedown', (event) => {
+  const target = event.target instanceof Element ? event.target : null;
+  if (target && target.closest('input, textarea, button:not(.CloseBox), .Message')) return;
+  event.preventDefault();
+});
 
 // ---------------------------------------------------------------- the error box
 
@@ -374,7 +400,7 @@ function Build() {
   const controls = BuildControls(main, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
-    if (field instanceof HTMLInputElement) Apply(Module.Call('UserChanged', field.id, field.value));
+    if (field instanceof HTMLInputElement && !Writing) Apply(Module.Call('UserChanged', field.id, field.value));
   });
   controls.get('Button1').addEventListener('click', Button1Click);
   controls.get('Button2').addEventListener('click', () => Apply(Module.Call('Calculer')));
