@@ -34,8 +34,6 @@ const Form2 = document.getElementById('Form2');
 const ErrorBox = document.getElementById('ErrorBox');
 const Closed = document.getElementById('Closed');
 
-// ---------------------------------------------------------------- building the windows
-
 function Place(element, row) {
   element.style.left = `${row.left}px`;
   element.style.top = `${row.top}px`;
@@ -112,8 +110,6 @@ function BuildControls(form, client, prefix) {
   return elements;
 }
 
-// ---------------------------------------------------------------- gauges
-
 const Gauges = new Map(); // canvas -> {value, text}
 const TextMask = document.createElement('canvas');
 
@@ -179,8 +175,6 @@ window.addEventListener('resize', () => {
   for (const canvas of Gauges.keys()) DrawGauge(canvas);
 });
 
-// ---------------------------------------------------------------- the module's answers
-
 let Writing = false; // a text of the module's is going into the focused field
 
 // A field's new text. Only a different text is written. Into the field the user is
@@ -214,8 +208,6 @@ function Apply(update) {
   ShowErrors(update.messages);
 }
 
-// ---------------------------------------------------------------- both boxes
-
 // Tab and Shift+Tab go round a box's own controls, as in a window of its own: past the
 // last one to the first, before the first one to the last.
 function KeepTabInside(dialog) {
@@ -247,8 +239,6 @@ document.addEventListener('mousedown', (event) => {
   event.preventDefault();
 });
 
-// ---------------------------------------------------------------- the error box
-
 const PendingErrors = [];
 let FocusBeforeErrors = null;
 
@@ -278,8 +268,6 @@ ErrorBox.addEventListener('close', () => {
   FocusBeforeErrors = null;
   if (control && control.isConnected) control.focus();
 });
-
-// ---------------------------------------------------------------- the about window
 
 let AboutControls = null; // the about window's elements by row name
 let AboutFocus = null; // the control of the about window that last had the focus
@@ -355,8 +343,6 @@ TitleBar.addEventListener('pointerdown', (event) => {
   event.preventDefault();
 });
 
-// ---------------------------------------------------------------- the main window
-
 // "Quitter": the browser closes the window where it lets a page do so (a window opened
 // by a page, a tab with no history, an installed application). Elsewhere the session
 // ends as the program does: the fields go back to how they start, and a notice says the
@@ -419,9 +405,13 @@ function Build() {
 }
 
 async function Run(Factory, resources) {
+  // Without its font the page still works, in the browser's sans-serif face.
   const face = new FontFace(FontFamily, resources.font);
-  const [module] = await Promise.all([Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}), face.load()]);
-  document.fonts.add(face);
+  const font = face.load().then(
+    () => document.fonts.add(face),
+    (error) => console.warn('The page font did not load:', error),
+  );
+  const [module] = await Promise.all([Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}), font]);
   Module = new TModule(module);
   Layout = Module.Call('Layout');
   Build();
