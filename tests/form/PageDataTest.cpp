@@ -168,7 +168,7 @@ TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
     const std::string update = TakeUpdateJson(FModel);
     std::string expected = R"({"changed":[)";
     for (const TElement element : AllElements) {
-        const std::string value = std::to_string(e.Gauge[Index(element)]);
+        const std::string value = std::to_string(e.GaugePosition[Index(element)]);
         expected += R"({"name":")" + std::string(FindControl(MainControls(), GaugeRole(element))->Name)
                     + R"(","value":)" + value + R"(,"text":")" + value + R"(%"},)";
     }
