@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -120,8 +121,11 @@ std::optional<std::string> Unquote(std::string_view token)
 
 std::string Bits(double value)
 {
+    // Copied rather than std::bit_cast, which the libc++ of the WebAssembly build lacks.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     char text[17];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(std::bit_cast<uint64_t>(value)));
+    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(bits));
     return text;
 }
 
