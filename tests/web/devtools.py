@@ -33,8 +33,6 @@ import time
 import urllib.parse
 import zlib
 
-import websocket
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from xsession import TestFailure, wait_for  # noqa: E402,F401  (wait_for is re-exported)
 
@@ -182,6 +180,8 @@ class Connection:
     """One WebSocket to the browser; commands to its targets go through flat sessions."""
 
     def __init__(self, url):
+        import websocket  # Debian's python3-websocket, needed only to drive a browser
+        self.websocket = websocket
         self.socket = websocket.create_connection(url, timeout=COMMAND_TIMEOUT, suppress_origin=True)
         self.next_id = 0
         self.events = {}  # session id -> list of (method, params), in arrival order
@@ -206,7 +206,7 @@ class Connection:
         self.socket.settimeout(max(0.01, limit - time.monotonic()))
         try:
             reply = json.loads(self.socket.recv())
-        except websocket.WebSocketTimeoutException:
+        except self.websocket.WebSocketTimeoutException:
             raise TestFailure(f"no answer from the browser: waited for {what}") from None
         if "method" in reply:
             session, method, params = reply.get("sessionId"), reply["method"], reply.get("params", {})
@@ -279,7 +279,7 @@ class Chromium:
         if connection is not None:
             try:
                 connection.command("Browser.close", timeout=5)
-            except (TestFailure, OSError, websocket.WebSocketException):
+            except (TestFailure, OSError, connection.websocket.WebSocketException):
                 pass
             connection.close()
         try:
