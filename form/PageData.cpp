@@ -1,0 +1,210 @@
+#include "PageData.h"
+
+#include "Credits.h"
+#include "ErrorText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+const char* KindName(TControlKind kind)
+{
+    switch (kind) {
+    case TControlKind::GroupBox: return "GroupBox";
+    case TControlKind::Label: return "Label";
+    case TControlKind::Edit: return "Edit";
+    case TControlKind::Gauge: return "Gauge";
+    case TControlKind::Button: return "Button";
+    case TControlKind::Memo: return "Memo";
+    }
+    return "";
+}
+
+// The parent's name, or JSON's null for the client area.
+std::string ParentJson(TParent parent)
+{
+    switch (parent) {
+    case TParent::ClientArea: return "null";
+    case TParent::GroupBox1: return JsonString("GroupBox1");
+    case TParent::GroupBox3: return JsonString("GroupBox3");
+    case TParent::GroupBox4: return JsonString("GroupBox4");
+    }
+    return "null";
+}
+
+std::string Number(int value)
+{
+    return std::to_string(value);
+}
+
+std::string Boolean(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// `text` replaces the row's own text when not null.
+std::string ControlJson(const TControlRow& row, const std::string* text)
+{
+    std::string json = "{\"name\":" + JsonString(row.Name) + ",\"kind\":" + JsonString(KindName(row.Kind))
+                       + ",\"parent\":" + ParentJson(row.Parent) + ",\"left\":" + Number(row.Left)
+                       + ",\"top\":" + Number(row.Top) + ",\"width\":" + Number(row.Width)
+                       + ",\"height\":" + Number(row.Height) + ",\"text\":" + JsonString(text ? *text : row.Text)
+                       + ",\"tabPosition\":" + Number(row.TabPosition) + ",\"accessibleName\":"
+                       + (row.AccessibleName ? JsonString(row.AccessibleName) : "null")
+                       + ",\"readOnly\":" + Boolean(row.Options & ReadOnly)
+                       + ",\"wrapped\":" + Boolean(row.Options & Wrapped);
+    if (row.Kind == TControlKind::Gauge)
+        json += ",\"color\":" + JsonString(CssColor(row.Color));
+    return json + "}";
+}
+
+std::string WindowJson(const TWindowRow& window, std::span<const TControlRow> rows, const std::string& memoText)
+{
+    std::string json = JsonString(window.Name) + ":{\"caption\":" + JsonString(window.Caption)
+                       + ",\"left\":" + Number(window.Left - MainWindow.Left)
+                       + ",\"top\":" + Number(window.Top - MainWindow.Top) + ",\"width\":" + Number(window.Width)
+                       + ",\"height\":" + Number(window.Height) + ",\"extentRight\":" + Number(window.ExtentRight)
+                       + ",\"extentBottom\":" + Number(window.ExtentBottom) + ",\"controls\":[";
+    bool first = true;
+    for (const TControlRow* row : DocumentOrder(rows)) {
+        if (!first)
+            json += ',';
+        first = false;
+        json += ControlJson(*row, row->Kind == TControlKind::Memo ? &memoText : nullptr);
+    }
+    return json + "]}";
+}
+
+std::string FieldJson(const TFormModel& model, const TControlRow& row)
+{
+    return "{\"name\":" + JsonString(row.Name) + ",\"text\":" + JsonString(model.Text(row.Name))
+           + ",\"color\":" + JsonString(CssColor(model.FontColor(row.Name))) + "}";
+}
+
+std::string GaugeJson(const TFormModel& model, const TControlRow& row)
+{
+    const int32_t value = model.Progress(static_cast<TElement>(row.Role.Index));
+    // The gauge shows its percentage by the format "%d%%"; its range is 0 to 100.
+    return "{\"name\":" + JsonString(row.Name) + ",\"value\":" + Number(value)
+           + ",\"text\":" + JsonString(std::to_string(value) + "%") + "}";
+}
+
+// The field or gauge named `name` as it stands; empty for any other control.
+std::string ControlStateJson(const TFormModel& model, std::string_view name)
+{
+    const TControlRow* row = FindControl(MainControls(), name);
+    if (!row)
+        return {};
+    if (row->Kind == TControlKind::Edit)
+        return FieldJson(model, *row);
+    if (row->Kind == TControlKind::Gauge)
+        return GaugeJson(model, *row);
+    return {};
+}
+
+template <class TNames>
+std::string UpdateJson(const TFormModel& model, const TNames& names, const std::vector<std::string>& messages)
+{
+    std::string json = "{\"changed\":[";
+    bool first = true;
+    for (const auto& name : names) {
+        const std::string control = ControlStateJson(model, name);
+        if (control.empty())
+            continue;
+        if (!first)
+            json += ',';
+        first = false;
+        json += control;
+    }
+    json += "],\"messages\":[";
+    for (size_t k = 0; k < messages.size(); ++k) {
+        if (k > 0)
+            json += ',';
+        json += JsonString(ErrorBoxDisplayText(messages[k]));
+    }
+    return json + "]}";
+}
+
+} // namespace
+
+std::string JsonString(std::string_view text)
+{
+    std::string json;
+    json.reserve(text.size() + 2);
+    json += '"';
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        switch (character) {
+        case '"': json += "\\\""; break;
+        case '\\': json += "\\\\"; break;
+        case '\n': json += "\\n"; break;
+        case '\r': json += "\\r"; break;
+        case '\t': json += "\\t"; break;
+        default:
+            if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                json += escaped;
+            } else {
+                json += character;
+            }
+        }
+    }
+    json += '"';
+    return json;
+}
+
+std::string CssColor(TColor color)
+{
+    switch (color) {
+    case clBtnFace: return "ButtonFace";
+    case clWindowText: return "FieldText";
+    default: break;
+    }
+    const auto value = static_cast<uint32_t>(color);
+    return "rgb(" + std::to_string(value & 0xFFu) + ", " + std::to_string((value >> 8) & 0xFFu) + ", "
+           + std::to_string((value >> 16) & 0xFFu) + ")";
+}
+
+std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows)
+{
+    std::vector<const TControlRow*> order;
+    for (const TControlRow& row : rows) {
+        if (row.Kind == TControlKind::GroupBox)
+            order.push_back(&row);
+    }
+    for (const TControlRow& row : rows) {
+        if (row.Kind != TControlKind::GroupBox && row.TabPosition == 0)
+            order.push_back(&row);
+    }
+    for (const TControlRow* row : TabOrder(rows))
+        order.push_back(row);
+    return order;
+}
+
+std::string LayoutJson(std::string_view applicationTitle)
+{
+    return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
+           + ",\"textHeight\":" + Number(TextHeight)
+           // A group's frame line runs at half the text height, less one.
+           + ",\"groupFrameTop\":" + Number(TextHeight / 2 - 1) + ",\"windows\":{"
+           + WindowJson(MainWindow, MainControls(), {}) + "," + WindowJson(AboutWindow, AboutControls(), CreditsText())
+           + "}}";
+}
+
+std::string TakeUpdateJson(TFormModel& model)
+{
+    const std::vector<std::string> changed = model.TakeChanged();
+    const std::vector<std::string> messages = model.TakeMessages();
+    return UpdateJson(model, changed, messages);
+}
+
+std::string StateJson(const TFormModel& model)
+{
+    std::vector<std::string_view> names;
+    for (const TControlRow& row : MainControls())
+        names.push_back(row.Name);
+    return UpdateJson(model, names, {});
+}
