@@ -21,6 +21,8 @@ import os
 import sys
 import time
 import traceback
+import urllib.parse
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -281,6 +283,33 @@ def WorkedExampleOverHttp(session):
     check_worked_example(session)
     foreign = [url for url in session.page.requests if not url.startswith(session.origin + "/")]
     expect(foreign, [], "requests to another origin")
+
+
+@behaviour(opened="site")
+def ManifestOverHttp(session):
+    """The site's page links a web app manifest that the browser reads without error,
+    named, starting within the site, and whose icons the site serves with their types."""
+    page = session.page
+    manifest = page.send("Page.getAppManifest")
+    url = manifest.get("url", "")
+    if not url.startswith(session.origin + "/"):
+        raise TestFailure(f"the manifest's address is {url!r}")
+    expect(manifest.get("errors"), [], "the browser's errors in the manifest")
+    data = json.loads(manifest["data"])
+    if not (data.get("name") or data.get("short_name")):
+        raise TestFailure(f"the manifest names nothing: {data}")
+    start = urllib.parse.urljoin(url, data.get("start_url", "."))
+    if not start.startswith(session.origin + "/"):
+        raise TestFailure(f"the manifest starts at {start}")
+    icons = data.get("icons", [])
+    if not icons:
+        raise TestFailure("the manifest has no icon")
+    for icon in icons:
+        address = urllib.parse.urljoin(url, icon["src"])
+        with urllib.request.urlopen(address, timeout=5) as reply:
+            kind = reply.headers.get_content_type()
+        if not address.startswith(session.origin + "/") or ("type" in icon and icon["type"] != kind):
+            raise TestFailure(f"the icon {address} is served as {kind}, declared {icon.get('type')}")
 
 
 def complement(colour):
