@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Writes the page twice from the same sources:
+
+  OUT/site/         index.html, style.css, start.js, main.js, the module (.mjs and
+                    .wasm), the font, the manifest and the icon: for a web server;
+  OUT/puissance.html  the same page in one file, which opens from disk (file:) with no
+                    server: the style and one module script inline, the latter made of
+                    the module's loader, main.js and the module's code and the font in
+                    base64, all allowed by their hashes in the content security policy.
+
+The title and the manifest's names come from the windows' rows (controls.json).
+"""
+import argparse
+import base64
+import hashlib
+from html import escape
+import json
+import os
+import shutil
+import urllib.parse
+
+FONT_FILE = "DejaVuSansCondensed-Latin.woff"
+ICON_FILE = "puissance.svg"
+MANIFEST_FILE = "manifest.webmanifest"
+
+# What every copy allows: its own files, WebAssembly compiled from bytes, nothing else.
+SITE_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; base-uri 'none'; form-action 'none'"
+
+
+def read(path, mode="r"):
+    with open(path, mode) as file:
+        return file.read()
+
+
+def write(path, content):
+    with open(path, "wb" if isinstance(content, bytes) else "w") as file:
+        file.write(content)
+
+
+def digest(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
+
+def attribute(text):
+    """`text` for an attribute value between double quotes."""
+    return escape(text, quote=False).replace('"', "&quot;")
+
+
+def replace_once(text, old, new):
+    if text.count(old) != 1:
+        raise SystemExit(f"assemble.py: expected {old!r} once")
+    return text.replace(old, new)
+
+
+def manifest(layout, icon_src):
+    title = layout["applicationTitle"]
+    return {
+        "name": title,
+        "short_name": title,
+        "description": layout["windows"]["Form1"]["caption"],
+        "lang": "fr",
+        "display": "standalone",
+        "icons": [{"src": icon_src, "sizes": "any", "type": "image/svg+xml", "purpose": "any"}],
+    }
+
+
+def page(template, layout, policy, manifest_href, icon_href, style, script):
+    html = template
+    for key, value in {
+        "@POLICY@": attribute(policy),
+        "@TITLE@": escape(layout["windows"]["Form1"]["caption"], quote=False),
+        "@MANIFEST@": attribute(manifest_href),
+        "@ICON@": attribute(icon_href),
+        "@STYLE@": style,
+        "@SCRIPT@": script,
+    }.items():
+        html = replace_once(html, key, value)
+    return html
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for name in ("sources", "icon", "module", "font", "layout", "out"):
+        parser.add_argument(f"--{name}", required=True)
+    args = parser.parse_args()
+
+    template = read(os.path.join(args.sources, "index.html"))
+    style = read(os.path.join(args.sources, "style.css"))
+    main_js = read(os.path.join(args.sources, "main.js"))
+    module_js = read(args.module)
+    module_name = os.path.basename(args.module)
+    wasm_path = os.path.splitext(args.module)[0] + ".wasm"
+    layout = json.loads(read(args.layout))
+    icon = read(args.icon, "rb")
+
+    # The site: the sources as they are, beside the module, the font and the icon.
+    site = os.path.join(args.out, "site")
+    os.makedirs(site, exist_ok=True)
+    for name in ("style.css", "main.js", "start.js"):
+        shutil.copyfile(os.path.join(args.sources, name), os.path.join(site, name))
+    shutil.copyfile(args.module, os.path.join(site, module_name))
+    shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
+    shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
+    write(os.path.join(site, ICON_FILE), icon)
+    write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE), ensure_ascii=False, indent=2) + "\n")
+    write(os.path.join(site, "index.html"), page(
+        template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
+        '<link rel="stylesheet" href="style.css">',
+        '<script type="module" src="start.js"></script>'))
+
+    # One file: the loader without its export, main.js without its, the files in base64.
+    loader = module_js.rstrip()
+    export_line = loader.rsplit("\n", 1)[-1]
+    if not export_line.startswith("export default "):
+        raise SystemExit(f"assemble.py: the module does not end with its default export: {export_line!r}")
+    factory = export_line[len("export default "):].rstrip(";")
+    loader = loader[: -len(export_line)]
+    script = "\n".join([
+        "const PuissanceWasm = " + json.dumps(base64.b64encode(read(wasm_path, "rb")).decode()) + ";",
+        "const PuissanceFont = " + json.dumps(base64.b64encode(read(args.font, "rb")).decode()) + ";",
+        "const Decode = (text) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));",
+        loader,
+        replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
+        f"Start({factory}, {{ font: Decode(PuissanceFont).buffer, wasmBinary: Decode(PuissanceWasm) }});",
+        "",
+    ])
+    if "</script" in script.lower() or "</style" in style.lower():
+        raise SystemExit("assemble.py: an inline text would end its element early")
+    icon_href = "data:image/svg+xml;base64," + base64.b64encode(icon).decode()
+    manifest_href = "data:application/manifest+json," + urllib.parse.quote(
+        json.dumps(manifest(layout, icon_href), ensure_ascii=False, separators=(",", ":")))
+    policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)}; "
+              f"style-src 'self' {digest(style)}; img-src 'self' data:; manifest-src 'self' data:; "
+              "base-uri 'none'; form-action 'none'")
+    write(os.path.join(args.out, "puissance.html"), page(
+        template, layout, policy, manifest_href, icon_href,
+        f"<style>{style}</style>", f'<script type="module">{script}</script>'))
+
+
+if __name__ == "__main__":
+    main()

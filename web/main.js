@@ -1,0 +1,391 @@
+// The page: both windows built from the module's rows, and texts, colours, gauge values
+// and focus moved between the document and the module. Every text, place, colour and
+// rule comes from the module (web/Page.cpp, form/PageData.h); nothing is computed here
+// but the drawing of the gauges.
+
+const FontFamily = 'DejaVu Sans Condensed Latin';
+
+// The module's functions: each is one user action, takes texts and answers JSON.
+class TModule {
+  constructor(module) {
+    this.FModule = module;
+  }
+
+  Call(name, ...texts) {
+    const module = this.FModule;
+    const pointers = texts.map((text) => {
+      const size = module.lengthBytesUTF8(text) + 1;
+      const pointer = module._malloc(size);
+      module.stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return JSON.parse(module.UTF8ToString(module[`_${name}`](...pointers)));
+    } finally {
+      for (const pointer of pointers) module._free(pointer);
+    }
+  }
+}
+
+let Module = null;
+let Layout = null;
+const Form1 = document.getElementById('Form1');
+const Form2 = document.getElementById('Form2');
+const ErrorBox = document.getElementById('ErrorBox');
+const Closed = document.getElementById('Closed');
+
+// ---------------------------------------------------------------- building the windows
+
+function Place(element, row) {
+  element.style.left = `${row.left}px`;
+  element.style.top = `${row.top}px`;
+  element.style.width = `${row.width}px`;
+  element.style.height = `${row.height}px`;
+}
+
+function CreateControl(row, id) {
+  let element;
+  switch (row.kind) {
+    case 'GroupBox': {
+      element = document.createElement('div');
+      element.setAttribute('role', 'group');
+      const frame = document.createElement('div');
+      frame.className = 'Frame';
+      frame.style.top = `${Layout.groupFrameTop}px`;
+      const caption = document.createElement('span');
+      caption.className = 'Caption';
+      caption.id = `${id}.Caption`;
+      caption.textContent = row.text;
+      element.setAttribute('aria-labelledby', caption.id);
+      element.append(frame, caption);
+      break;
+    }
+    case 'Label':
+      element = document.createElement('div');
+      element.textContent = row.text;
+      if (row.wrapped) element.classList.add('Wrapped');
+      break;
+    case 'Edit':
+      element = document.createElement('input');
+      element.type = 'text';
+      element.autocomplete = 'off';
+      element.spellcheck = false;
+      element.value = row.text;
+      element.readOnly = row.readOnly;
+      break;
+    case 'Memo':
+      element = document.createElement('textarea');
+      element.value = row.text;
+      element.readOnly = row.readOnly;
+      element.spellcheck = false;
+      break;
+    case 'Gauge':
+      element = document.createElement('canvas');
+      element.setAttribute('role', 'progressbar');
+      element.setAttribute('aria-valuemin', '0');
+      element.setAttribute('aria-valuemax', '100');
+      element.style.color = row.color;
+      break;
+    case 'Button':
+      element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = row.text;
+      break;
+    default:
+      throw new Error(`unknown control kind ${row.kind}`);
+  }
+  element.id = id;
+  element.classList.add(row.kind);
+  if (row.accessibleName !== null) element.setAttribute('aria-label', row.accessibleName);
+  Place(element, row);
+  return element;
+}
+
+// The controls of a window into `client`, each in its parent, in the rows' order (which
+// gives the tab order); the elements' ids are the rows' names after `prefix`.
+function BuildControls(form, client, prefix) {
+  const elements = new Map();
+  for (const row of form.controls) {
+    const element = CreateControl(row, prefix + row.name);
+    elements.set(row.name, element);
+    (row.parent === null ? client : elements.get(row.parent)).append(element);
+  }
+  return elements;
+}
+
+// ---------------------------------------------------------------- gauges
+
+const Gauges = new Map(); // canvas -> {value, text}
+const TextMask = document.createElement('canvas');
+
+// The gauge as a bar over the inner rectangle (the canvas; its border is the frame):
+// the unfilled part in the canvas's background colour, the filled part, the value's
+// share of the inner width truncated to whole pixels, in its colour, and the text
+// centred in the gauge and drawn by inverting every pixel a glyph covers.
+function DrawGauge(canvas) {
+  const { value, text } = Gauges.get(canvas);
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.round(canvas.clientWidth * ratio);
+  const height = Math.round(canvas.clientHeight * ratio);
+  if (width <= 0 || height <= 0) return;
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  if (TextMask.width !== width) TextMask.width = width;
+  if (TextMask.height !== height) TextMask.height = height;
+  const style = getComputedStyle(canvas);
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.fillStyle = style.backgroundColor;
+  context.fillRect(0, 0, width, height);
+  context.fillStyle = style.color;
+  context.fillRect(0, 0, Math.floor((width * value) / 100), height);
+
+  // The glyphs, aliased: a pixel is covered when the glyph covers at least half of it.
+  const mask = TextMask.getContext('2d', { willReadFrequently: true });
+  mask.clearRect(0, 0, width, height);
+  mask.font = `${Layout.fontPixelSize * ratio}px "${FontFamily}"`;
+  mask.textBaseline = 'alphabetic';
+  const metrics = mask.measureText(text);
+  const frame = (canvas.offsetWidth - canvas.clientWidth) / 2;
+  const ascent = Math.round(metrics.fontBoundingBoxAscent);
+  const descent = Math.round(metrics.fontBoundingBoxDescent);
+  const top = Math.floor((canvas.offsetHeight * ratio - ascent - descent) / 2) - frame * ratio;
+  mask.fillText(text, Math.round((width - metrics.width) / 2), top + ascent);
+  const glyphs = mask.getImageData(0, 0, width, height).data;
+  const picture = context.getImageData(0, 0, width, height);
+  const pixels = picture.data;
+  for (let k = 0; k < pixels.length; k += 4) {
+    if (glyphs[k + 3] >= 128) {
+      pixels[k] = 255 - pixels[k];
+      pixels[k + 1] = 255 - pixels[k + 1];
+      pixels[k + 2] = 255 - pixels[k + 2];
+    }
+  }
+  context.putImageData(picture, 0, 0);
+}
+
+function SetGauge(canvas, value, text) {
+  const shown = Gauges.get(canvas);
+  canvas.setAttribute('aria-valuenow', String(value));
+  canvas.setAttribute('aria-valuetext', text);
+  if (shown && shown.value === value && shown.text === text) return;
+  Gauges.set(canvas, { value, text });
+  DrawGauge(canvas);
+}
+
+let DrawnRatio = window.devicePixelRatio;
+// A zoom changes the device pixels per CSS pixel: draw the gauges again at the new size.
+window.addEventListener('resize', () => {
+  if (window.devicePixelRatio === DrawnRatio || !Layout) return;
+  DrawnRatio = window.devicePixelRatio;
+  for (const canvas of Gauges.keys()) DrawGauge(canvas);
+});
+
+// ---------------------------------------------------------------- the module's answers
+
+// The changed texts, colours and gauge values into the document, then the error boxes.
+function Apply(update) {
+  for (const change of update.changed) {
+    const element = document.getElementById(change.name);
+    if (element instanceof HTMLCanvasElement) {
+      SetGauge(element, change.value, change.text);
+      continue;
+    }
+    // Only a different text is written, so that the browser's undo history of a field
+    // the user is typing in stays whole as long as possible.
+    if (element.value !== change.text) element.value = change.text;
+    element.style.color = change.color;
+  }
+  ShowErrors(update.messages);
+}
+
+// ---------------------------------------------------------------- the error box
+
+const PendingErrors = [];
+let FocusBeforeErrors = null;
+
+function ShowErrors(messages) {
+  if (messages.length === 0) return;
+  if (!ErrorBox.open && PendingErrors.length === 0) FocusBeforeErrors = document.activeElement;
+  PendingErrors.push(...messages);
+  if (!ErrorBox.open) ShowNextError();
+}
+
+function ShowNextError() {
+  ErrorBox.querySelector('.Message').textContent = PendingErrors.shift();
+  ErrorBox.showModal();
+  ErrorBox.querySelector('.Ok').focus();
+}
+
+// OK, Enter or Space on OK, Escape and the close box close the box; the next one follows,
+// and after the last the focus goes back to the control that had it.
+ErrorBox.querySelector('.Ok').addEventListener('click', () => ErrorBox.close());
+ErrorBox.querySelector('.CloseBox').addEventListener('click', () => ErrorBox.close());
+ErrorBox.addEventListener('close', () => {
+  if (PendingErrors.length > 0) {
+    ShowNextError();
+    return;
+  }
+  const control = FocusBeforeErrors;
+  FocusBeforeErrors = null;
+  if (control && control.isConnected) control.focus();
+});
+
+// ---------------------------------------------------------------- the about window
+
+let AboutControls = null; // the about window's elements by row name
+let AboutFocus = null; // the control of the about window that last had the focus
+let FocusBeforeAbout = null;
+
+function PlaceAbout() {
+  Form2.style.left = `${Layout.windows.Form2.left}px`;
+  Form2.style.top = `${Layout.windows.Form2.top}px`;
+}
+
+// Modal over the main window. The first time the focus goes to the credits, caret at the
+// start and nothing selected; afterwards to the control that last had it.
+function Button3Click() {
+  FocusBeforeAbout = document.activeElement;
+  Form2.showModal();
+  if (AboutFocus) {
+    AboutFocus.focus();
+    return;
+  }
+  const memo = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
+  memo.focus();
+  memo.setSelectionRange(0, 0);
+  memo.scrollTop = 0;
+}
+
+function CloseAbout() {
+  Form2.close();
+}
+
+Form2.addEventListener('focusin', (event) => {
+  if (Form2.querySelector('.Client').contains(event.target)) AboutFocus = event.target;
+});
+Form2.addEventListener('close', () => {
+  const control = FocusBeforeAbout;
+  FocusBeforeAbout = null;
+  if (control && control.isConnected) control.focus();
+});
+// Escape presses no button of the about window.
+Form2.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape') event.preventDefault();
+});
+Form2.addEventListener('cancel', (event) => event.preventDefault());
+Form2.querySelector('.CloseBox').addEventListener('click', CloseAbout);
+
+// Moved by its title bar; it stays where it is left.
+const TitleBar = Form2.querySelector('.TitleBar');
+TitleBar.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
+  const startX = event.clientX;
+  const startY = event.clientY;
+  const left = Form2.offsetLeft;
+  const top = Form2.offsetTop;
+  TitleBar.setPointerCapture(event.pointerId);
+  const move = (moved) => {
+    // The title bar stays within reach.
+    const reach = TitleBar.offsetHeight;
+    const x = Math.min(Math.max(left + moved.clientX - startX, reach - Form2.offsetWidth), window.innerWidth - reach);
+    const y = Math.min(Math.max(top + moved.clientY - startY, 0), window.innerHeight - reach);
+    Form2.style.left = `${x}px`;
+    Form2.style.top = `${y}px`;
+  };
+  const end = () => {
+    TitleBar.removeEventListener('pointermove', move);
+    TitleBar.removeEventListener('pointerup', end);
+    TitleBar.removeEventListener('pointercancel', end);
+  };
+  TitleBar.addEventListener('pointermove', move);
+  TitleBar.addEventListener('pointerup', end);
+  TitleBar.addEventListener('pointercancel', end);
+  event.preventDefault();
+});
+
+// ---------------------------------------------------------------- the main window
+
+// "Quitter": the browser closes the window where it lets a page do so (a window opened
+// by a page, a tab with no history, an installed application). Elsewhere the session
+// ends as the program does: the fields go back to how they start, and a notice says the
+// tab can be closed, with a button that starts again.
+function Button1Click() {
+  window.close();
+  if (window.closed) return;
+  Apply(Module.Call('Restart'));
+  PendingErrors.length = 0;
+  AboutFocus = null;
+  PlaceAbout();
+  Form1.hidden = true;
+  Closed.hidden = false;
+  Closed.querySelector('button').focus();
+}
+
+Closed.querySelector('button').addEventListener('click', () => {
+  Closed.hidden = true;
+  Form1.hidden = false;
+  FirstFocus();
+});
+
+// The first focus in the main window runs its activation; the first field in tab order
+// gets the focus with its text selected.
+function FirstFocus() {
+  const first = document.getElementById(Layout.windows.Form1.controls.find((row) => row.tabPosition === 1).name);
+  first.focus();
+  Apply(Module.Call('Activate'));
+  first.select();
+}
+
+function Build() {
+  const root = document.documentElement.style;
+  root.setProperty('--font-size', `${Layout.fontPixelSize}px`);
+  root.setProperty('--line-height', `${Layout.textHeight}px`);
+  document.title = Layout.windows.Form1.caption;
+
+  const main = Layout.windows.Form1;
+  Form1.style.width = `${main.extentRight}px`;
+  Form1.style.height = `${main.extentBottom}px`;
+  const controls = BuildControls(main, Form1, '');
+  Form1.addEventListener('input', (event) => {
+    const field = event.target;
+    if (field instanceof HTMLInputElement) Apply(Module.Call('UserChanged', field.id, field.value));
+  });
+  controls.get('Button1').addEventListener('click', Button1Click);
+  controls.get('Button2').addEventListener('click', () => Apply(Module.Call('Calculer')));
+  controls.get('Button3').addEventListener('click', Button3Click);
+
+  const about = Layout.windows.Form2;
+  Form2.querySelector('.Caption').textContent = about.caption;
+  Form2.style.width = `${about.width}px`;
+  Form2.style.height = `${about.height}px`;
+  PlaceAbout();
+  AboutControls = BuildControls(about, Form2.querySelector('.Client'), 'Form2.');
+  AboutControls.get('Button1').addEventListener('click', CloseAbout);
+
+  ErrorBox.querySelector('.Caption').textContent = Layout.applicationTitle;
+  for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
+}
+
+async function Run(Factory, resources) {
+  const face = new FontFace(FontFamily, resources.font);
+  const [module] = await Promise.all([Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}), face.load()]);
+  document.fonts.add(face);
+  Module = new TModule(module);
+  Layout = Module.Call('Layout');
+  Build();
+  Apply(Module.Call('Restart'));
+  FirstFocus();
+}
+
+// Starts the page with the module's factory and its resources: `font`, a FontFace source
+// (a url() or the bytes), and `wasmBinary`, the module's code when it is not a file beside
+// the module. window.puissanceReady settles when the page is ready for the user.
+export function Start(Factory, resources) {
+  const ready = Run(Factory, resources);
+  window.puissanceReady = ready;
+  ready.catch((error) => {
+    Form1.hidden = true;
+    document.getElementById('LoadFailure').hidden = false;
+    console.error(error);
+  });
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/python3
+"""The page's font: DejaVu Sans Condensed cut down to the characters French text uses
+(Basic Latin, Latin-1, the oe ligatures, typographic quotes, the ellipsis, the euro sign
+and the zero-width space the error box breaks long words with), as WOFF. Hints are
+dropped: browsers draw text of this size without them.
+
+Usage: subset_font.py DejaVuSansCondensed.ttf OUTPUT.woff
+"""
+import sys
+
+from fontTools import subset
+
+LATIN = "U+0020-007E,U+00A0-00FF,U+0152-0153,U+0178,U+200B,U+2018-2019,U+201C-201D,U+2026,U+20AC"
+
+
+def main(source, output):
+    subset.main([source, f"--unicodes={LATIN}", "--no-hinting", "--flavor=woff", f"--output-file={output}"])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2])
