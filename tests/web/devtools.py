@@ -269,10 +269,17 @@ class Chromium:
             lines.put(line)
         lines.put(None)
 
-    def new_page(self):
-        target = self.connection.command("Target.createTarget", {"url": "about:blank"})["targetId"]
+    def new_page(self, url="about:blank"):
+        """A new tab attached for commands, watched for faults from then on. A tab made
+        with a page's address has that page as its only history entry."""
+        target = self.connection.command("Target.createTarget", {"url": url})["targetId"]
         session = self.connection.command("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         return Page(self, target, session)
+
+    def targets(self):
+        """The ids of the browser's open tabs."""
+        return [info["targetId"] for info in self.connection.command("Target.getTargets")["targetInfos"]
+                if info["type"] == "page"]
 
     def close(self):
         connection = getattr(self, "connection", None)

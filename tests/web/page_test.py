@@ -231,8 +231,12 @@ def StartsReady(session):
     """The first activation: the title is the main window's caption, the focus is in the
     first field of the tab order with its whole text selected, the boosted fields show
     their pure twins' text, the rank and power fields are empty, every gauge is at 0."""
+    expect(session.page.evaluate("document.title"), session.layout.main["caption"], "the page's title")
+    check_first_activation(session)
+
+
+def check_first_activation(session):
     layout, page = session.layout, session.page
-    expect(page.evaluate("document.title"), layout.main["caption"], "the page's title")
     first = layout.tab_order()[0]
     expect(page.focused(), first, "the focused control at start")
     expect(page.evaluate(f"[{session.element(first)}.selectionStart, {session.element(first)}.selectionEnd]"),
@@ -479,65 +483,108 @@ def GreenWhileBoostedExceedsPure(session):
     pure, boosted = session.layout.statistic("Force")
     text_colour = session.color(pure["name"])
     expect(session.color(boosted["name"]), text_colour, "the boosted colour at start")
-    for typed, expected in (("5", "rgb(0, 128, 0)"), ("0", text_colour), ("010", "rgb(0, 128, 0)"),
-                            ("-3", text_colour)):
+    # Every text typed on the way is an integer, so that no key brings an error box.
+    for pure_text, typed, expected in (("0", "5", "rgb(0, 128, 0)"), ("0", "0", text_colour),
+                                       ("0", "010", "rgb(0, 128, 0)"), ("20", "3", text_colour),
+                                       ("20", "21", "rgb(0, 128, 0)")):
+        if session.value(pure["name"]) != pure_text:
+            session.enter(pure, pure_text)
+            expect(session.value(boosted["name"]), pure_text, "the boosted field after the pure one changed")
+            expect(session.color(boosted["name"]), text_colour, "the colour once the pure field equals it")
         session.enter(boosted, typed)
-        expect(session.color(boosted["name"]), expected, f"the colour of boosted {typed!r} over pure 0")
-    session.enter(boosted, "7")
-    session.enter(pure, "7")
-    expect(session.value(boosted["name"]), "7", "the boosted field after the pure one changed")
-    expect(session.color(boosted["name"]), text_colour, "the colour once the pure field equals it")
+        expect(session.color(boosted["name"]), expected, f"the colour of boosted {typed!r} over pure {pure_text!r}")
 
 
-def dialog_open(session, name):
-    return session.page.evaluate(f"{session.element(name)}.open")
+class About:
+    """The about window's elements: the memo and "Ok" by the rows' tab order, and the main
+    window's button that opens it."""
+
+    def __init__(self, session):
+        self.session = session
+        memo, ok = sorted(session.layout.about["controls"], key=lambda row: row["tabPosition"])
+        self.memo, self.ok, self.credits = f"Form2.{memo['name']}", f"Form2.{ok['name']}", memo["text"]
+        self.opener = session.layout.button(ABOUT_BUTTON)["name"]
+
+    def is_open(self):
+        return self.session.page.evaluate("document.getElementById('Form2').open")
+
+    def open(self, what):
+        self.session.press_button(ABOUT_BUTTON)
+        wait_for(self.is_open, 3, f"the about window to open {what}")
+
+    def close_with(self, press, what):
+        press()
+        wait_for(lambda: not self.is_open(), 3, f"{what} to close the about window")
+        expect(self.session.page.focused(), self.opener, f"the focus after {what} closed the about window")
 
 
 @behaviour()
-def AboutWindow(session):
-    """"A propos" opens the about window modally (the main window's controls leave the
-    accessibility tree); the first time the memo has the focus with the caret at 0 and
-    nothing selected, holding the credits; typing changes nothing; Tab goes to "Ok" and
-    Shift+Tab back; Escape, twice, presses nothing; Enter on "Ok" closes it, the focus is
-    back on "A propos" and a boosted value typed before is kept; the next showing keeps
-    the focus on "Ok"; moved by its title, it opens again where it was left."""
+def AboutWindowFirstShowing(session):
+    """"A propos" opens the about window modally over the main window's top-left corner, at
+    its outer size (the main window's controls leave the accessibility tree); the memo has
+    the focus with the caret at 0 and nothing selected and holds the credits; typing
+    changes nothing; Tab goes to "Ok" and Shift+Tab back; Escape, twice, presses nothing;
+    Enter on "Ok" closes it, the focus goes back to "A propos" and a boosted value typed
+    before is kept (no second activation)."""
     layout, page = session.layout, session.page
+    about = About(session)
     _, boosted = layout.statistic("Force")
     session.enter(boosted, "5")
-    memo_row, ok_row = (row for row in sorted(layout.about["controls"], key=lambda r: r["tabPosition"]))
-    memo, ok = f"Form2.{memo_row['name']}", f"Form2.{ok_row['name']}"
-    opener = layout.button(ABOUT_BUTTON)["name"]
-
-    session.press_button(ABOUT_BUTTON)
-    wait_for(lambda: dialog_open(session, "Form2"), 3, "the about window to open")
-    expect(page.focused(), memo, "the focus at the first showing")
-    expect(page.evaluate(f"[{session.element(memo)}.selectionStart, {session.element(memo)}.selectionEnd]"),
-           [0, 0], "the caret and selection in the memo")
-    expect(session.value(memo), memo_row["text"], "the memo's text")
+    about.open("the first time")
+    window, main = session.rect("Form2"), session.rect("Form1")
+    place = [round(window[0] - main[0]), round(window[1] - main[1]), round(window[2]), round(window[3])]
+    expect(place, [layout.about["left"], layout.about["top"], layout.about["width"], layout.about["height"]],
+           "the about window's place from the main window's corner, and its outer size")
     expect(page.ax_nodes("button", CALCULER), [],
            "the main window's Calculer in the accessibility tree while the about window is open")
+    expect(page.focused(), about.memo, "the focus at the first showing")
+    expect(page.evaluate(f"[{session.element(about.memo)}.selectionStart, {session.element(about.memo)}.selectionEnd]"),
+           [0, 0], "the caret and selection in the memo at the first showing")
+    expect(session.value(about.memo), about.credits, "the memo's text")
     page.type_text("xy")
     page.press("Backspace", "Delete")
-    expect(session.value(memo), memo_row["text"], "the memo after typing")
+    expect(session.value(about.memo), about.credits, "the memo after typing")
     page.press("Tab")
-    expect(page.focused(), ok, "the focus after Tab")
+    expect(page.focused(), about.ok, "the focus after Tab")
     page.press("Tab", modifiers=("Shift",))
-    expect(page.focused(), memo, "the focus after Shift+Tab")
+    expect(page.focused(), about.memo, "the focus after Shift+Tab")
     page.press("Tab")
     for attempt in (1, 2):
         page.press("Escape")
         time.sleep(0.2)
-        if not dialog_open(session, "Form2"):
+        if not about.is_open():
             raise TestFailure(f"Escape ({attempt}) closed the about window")
-        expect(page.focused(), ok, f"the focus after Escape ({attempt})")
-    page.press("Enter")
-    wait_for(lambda: not dialog_open(session, "Form2"), 3, "Enter on Ok to close the about window")
-    expect(page.focused(), opener, "the focus after the about window")
+        expect(page.focused(), about.ok, f"the focus after Escape ({attempt})")
+    about.close_with(lambda: page.press("Enter"), "Enter on Ok")
     expect(session.value(boosted["name"]), "5", "the boosted value typed before the about window")
 
-    session.press_button(ABOUT_BUTTON)
-    wait_for(lambda: dialog_open(session, "Form2"), 3, "the about window to open again")
-    expect(page.focused(), ok, "the focus at the second showing")
+
+@behaviour()
+def AboutWindowKeepsItsFocus(session):
+    """Each later showing of the about window puts the focus on the control that last had
+    it: "Ok" after "Ok" closed it, the memo after the memo had it last."""
+    page = session.page
+    about = About(session)
+    about.open("the first time")
+    page.press("Tab")
+    about.close_with(lambda: page.press("Space"), "Space on Ok")
+    about.open("the second time")
+    expect(page.focused(), about.ok, "the focus at the second showing, after Ok closed it")
+    page.press("Tab", modifiers=("Shift",))
+    expect(page.focused(), about.memo, "the focus after Shift+Tab")
+    about.close_with(lambda: session.click(about.ok), "a click on Ok")
+    about.open("the third time")
+    expect(page.focused(), about.ok, "the focus at the third showing, after a click on Ok")
+
+
+@behaviour()
+def AboutWindowOpensWhereLeft(session):
+    """The about window moved by its title bar (the focus staying where it was) opens
+    again where it was left."""
+    page = session.page
+    about = About(session)
+    about.open("the first time")
+    focused = page.focused()
     first = session.rect("Form2")
     title = page.evaluate("document.getElementById('Form2').getAttribute('aria-labelledby')")
     if not title:
@@ -546,20 +593,43 @@ def AboutWindow(session):
     page.drag((left + width / 2, top + height / 2), (left + width / 2 + 37, top + height / 2 + 23))
     moved = session.rect("Form2")
     expect([round(moved[0] - first[0]), round(moved[1] - first[1])], [37, 23], "the move of the about window")
-    expect(page.focused(), ok, "the focus after moving the about window")
-    session.click(ok)
-    wait_for(lambda: not dialog_open(session, "Form2"), 3, "a click on Ok to close the about window")
-    session.press_button(ABOUT_BUTTON)
-    wait_for(lambda: dialog_open(session, "Form2"), 3, "the about window to open a third time")
+    expect(page.focused(), focused, "the focus after moving the about window")
+    about.close_with(lambda: session.click(about.ok), "a click on Ok")
+    about.open("again")
     expect([round(v) for v in session.rect("Form2")], [round(v) for v in moved],
            "the about window's place when opened again")
-    expect(page.focused(), ok, "the focus at the third showing")
 
 
 @behaviour()
 def Quitter(session):
-    """"Quitter" ends the session: what the page does is asserted below."""
-    raise TestFailure("not written yet: the page's Quitter is not known")
+    """"Quitter" ends the session as the program ends: in a tab with a history, which a
+    page may not close, the main window goes (its controls leave the accessibility tree)
+    and a notice with the application title takes the focus on its button, which starts
+    the window again as at its first activation; a tab whose only page it is closes."""
+    layout, page = session.layout, session.page
+    if page.evaluate("history.length") < 2:
+        raise TestFailure("the test needs a tab with a history")
+    type_worked_example(session)
+    session.press_button(QUITTER)
+    wait_for(lambda: not page.ax_nodes("button", CALCULER), 3, "the main window to go")
+    notice = page.evaluate("""(() => { const button = document.activeElement;
+        const notice = button && button.closest('section, [role=dialog], [role=alertdialog], dialog');
+        return button && button.tagName === 'BUTTON' && notice && notice.checkVisibility()
+            ? [notice.textContent, button.textContent] : null; })()""")
+    if notice is None:
+        raise TestFailure("no notice with a focused button after Quitter")
+    if layout.title not in notice[0]:
+        raise TestFailure(f"the notice does not name {layout.title!r}: {notice[0]!r}")
+    page.press("Enter")
+    wait_for(lambda: page.ax_nodes("button", CALCULER), 3, "the main window to come back")
+    check_first_activation(session)
+
+    alone = page.browser.new_page(page.evaluate("location.href"))
+    wait_for(lambda: alone.evaluate("window.puissanceReady !== undefined && document.readyState") == "complete", 10,
+             "the page alone in a new tab")
+    alone.evaluate("window.puissanceReady.then(() => 1)", await_promise=True)
+    alone.ax_click("button", QUITTER)
+    wait_for(lambda: alone.target not in page.browser.targets(), 5, "the tab to close")
 
 
 @behaviour()
@@ -651,7 +721,10 @@ def AccessibilityTree(session):
                 if any(p["name"] == "readonly" and p["value"].get("value") for p in n.get("properties", []))]
     if len(readonly) != 1:
         faults.append("the rank's textbox is not read-only in the accessibility tree")
-    session.enter(layout.statistic("Sag")[1], "z")
+    session.click(layout.statistic("Sag")[1]["name"])
+    page.shortcut("a")
+    page.type_text("z")
+    session.wait_box("after a letter in boosted Sag")
     boxes = page.ax_nodes("alertdialog", layout.title)
     if len(boxes) != 1:
         faults.append(f"{len(boxes)} alertdialogs named {layout.title!r} with a box open")
