@@ -118,7 +118,7 @@ def first_paints(web_dir, layout, runs):
         with Chromium() as browser:
             page = browser.new_page()
             page.send("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
-            times = {"page": [], "page FCP": [], "reference": []}
+            times = {"page": [], "page FCP": [], "page ready": [], "page DOMContentLoaded": [], "reference": []}
             for run in range(runs + 1):  # the first round warms the browser up
                 for kind, url in (("reference", "file://" + reference), ("page", page_url)):
                     page.open(url, ready=kind == "page")
@@ -131,6 +131,9 @@ def first_paints(web_dir, layout, runs):
                         if run:
                             times["page"].append(max(frame, fcp))
                             times["page FCP"].append(fcp)
+                            times["page ready"].append(page.evaluate("window.puissanceBenchReady"))
+                            times["page DOMContentLoaded"].append(page.evaluate(
+                                "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"))
                     elif run:
                         times["reference"].append(fcp)
             page.check_faults()
@@ -139,7 +142,8 @@ def first_paints(web_dir, layout, runs):
     medians = {kind: statistics.median(values) for kind, values in times.items()}
     print(f"first paint over {runs} alternate runs (median, ms from navigation):")
     print(f"  the page, filled window: {medians['page']:.1f} ms (its first contentful paint "
-          f"{medians['page FCP']:.1f} ms)")
+          f"{medians['page FCP']:.1f} ms; DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms, "
+          f"puissanceReady {medians['page ready']:.1f} ms)")
     print(f"  plain HTML, same controls, no script: {medians['reference']:.1f} ms")
     print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.5)")
 
@@ -156,17 +160,20 @@ def calculer_time(web_dir, layout_path, clicks):
         type_worked_example(session)  # the first Calculer
         session.expect_no_box("after the worked example")
         button = json.dumps(layout.button(CALCULER)["name"])
-        durations = page.evaluate(f"""(() => {{ const button = document.getElementById({button});
+        durations, total = page.evaluate(f"""(() => {{ const button = document.getElementById({button});
             const times = [];
             for (let i = 0; i < {clicks}; ++i) {{
               const start = performance.now(); button.click(); times.push(performance.now() - start); }}
-            return times; }})()""")
+            const start = performance.now();
+            for (let i = 0; i < {clicks}; ++i) button.click();
+            return [times, performance.now() - start]; }})()""")
         session.expect_no_box("after the timed presses")
         page.check_faults()
     durations.sort()
     print(f"Calculer after the first, {clicks} presses by button.click(): median {statistics.median(durations):.3f} ms, "
           f"fastest {durations[0]:.3f} ms, 90th percentile {durations[int(len(durations) * 0.9)]:.3f} ms "
-          f"(target under 1 ms; performance.now() is coarsened to 0.1 ms or 5 µs by the browser)")
+          f"(target under 1 ms; the page's clock ticks by {min((d for d in durations if d > 0), default=0):.3f} ms at best); "
+          f"{clicks} presses in a row: {total / clicks * 1000:.0f} µs each on average")
 
 
 def main():

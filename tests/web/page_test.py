@@ -442,18 +442,18 @@ def tab_walk(session, modifiers, count):
 @behaviour()
 def TabWalksTheTabOrder(session):
     """From the first field, Tab visits the 26 focusable controls in the rows' tab order and
-    comes back to the first (passing at most once through the document itself); Shift+Tab
-    walks the same stops backwards; Tab into a field selects its whole text."""
+    comes back to the first; Shift+Tab walks the same stops backwards; Tab into a field
+    selects its whole text. Between the last control and the first, the focus may pass
+    once through the document (the browser's own stop), as Chromium's Tab does."""
     order = session.layout.tab_order()
     expect(len(order), 26, "focusable controls in the rows")
     expect(session.page.focused(), order[0], "the focus at start")
     for modifiers, expected in (((), order[1:] + order[:1]), (("Shift",), list(reversed(order)))):
         stops = tab_walk(session, modifiers, len(order))
-        names = [name for name, _ in stops]
-        if names[-1] != order[0] and names[-1] in ("", "Form1") or (names and names[-1] == ""):
-            # Chromium's Tab leaves the last control for the document; the next Tab wraps.
-            names = names[:-1] + [name for name, _ in tab_walk(session, modifiers, 1)]
-        expect(names, expected, f"the stops of {'+'.join(modifiers + ('Tab',))}")
+        if [name for name, _ in stops].count("") == 1:
+            stops = [stop for stop in stops if stop[0] != ""] + tab_walk(session, modifiers, 1)
+            print(f"  {'+'.join(modifiers + ('Tab',))} passed once through the document")
+        expect([name for name, _ in stops], expected, f"the stops of {'+'.join(modifiers + ('Tab',))}")
         for name, selection in stops:
             if selection is not None and selection[:2] != [0, selection[2]]:
                 raise TestFailure(f"Tab into {name} selected {selection[:2]} of {selection[2]} characters")
