@@ -44,6 +44,22 @@ std::string Boolean(bool value)
     return value ? "true" : "false";
 }
 
+// What assistive technologies call the control: the row's accessible name, or for a group
+// its caption without the blanks that widen the gap in its frame, as the window says it;
+// JSON's null where the control's own text names it.
+std::string AccessibleNameJson(const TControlRow& row)
+{
+    if (row.AccessibleName)
+        return JsonString(row.AccessibleName);
+    if (row.Kind != TControlKind::GroupBox)
+        return "null";
+    const std::string_view caption = row.Text;
+    const size_t first = caption.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return JsonString("");
+    return JsonString(caption.substr(first, caption.find_last_not_of(' ') + 1 - first));
+}
+
 // `text` replaces the row's own text when not null.
 std::string ControlJson(const TControlRow& row, const std::string* text)
 {
@@ -51,8 +67,7 @@ std::string ControlJson(const TControlRow& row, const std::string* text)
                        + ",\"parent\":" + ParentJson(row.Parent) + ",\"left\":" + Number(row.Left)
                        + ",\"top\":" + Number(row.Top) + ",\"width\":" + Number(row.Width)
                        + ",\"height\":" + Number(row.Height) + ",\"text\":" + JsonString(text ? *text : row.Text)
-                       + ",\"tabPosition\":" + Number(row.TabPosition) + ",\"accessibleName\":"
-                       + (row.AccessibleName ? JsonString(row.AccessibleName) : "null")
+                       + ",\"tabPosition\":" + Number(row.TabPosition) + ",\"accessibleName\":" + AccessibleNameJson(row)
                        + ",\"readOnly\":" + Boolean(row.Options & ReadOnly)
                        + ",\"wrapped\":" + Boolean(row.Options & Wrapped);
     if (row.Kind == TControlKind::Gauge)

@@ -4,8 +4,11 @@
 #
 #   scripts/setup.sh run    what building and running the program needs, without the
 #                           packages Debian merely recommends (scripts/run.sh);
-#   scripts/setup.sh test   that and everything the tests, the package test, the
-#                           fuzzers and the benchmarks need (the default).
+#   scripts/setup.sh web    what building the web page needs, without them either
+#                           (scripts/web.sh);
+#   scripts/setup.sh test   the program's packages and everything the tests, the package
+#                           test, the web page and its browser tests, the fuzzers and the
+#                           benchmarks need (the default).
 set -euo pipefail
 
 profile="${1:-test}"
@@ -28,8 +31,17 @@ case "$(dpkg --print-architecture)" in
   *) run_packages+=("${soft_type_packages[@]}"); soft_type_packages=() ;;
 esac
 
-# The tests, the package test, the fuzzers and the benchmarks. Add a package a test
-# needs here. Installed with the packages they recommend, as on a desktop.
+# The web page: CMake and Ninja, emscripten (which brings its clang, Node.js and acorn),
+# Boost's headers for the software extended type, which carries the calculation in
+# WebAssembly on every build machine, fonttools and the font the page carries a subset of.
+web_packages=(
+  cmake ninja-build emscripten libboost-dev
+  python3-fonttools fonts-dejavu-extra
+)
+
+# The tests, the package test, the web page and its tests in a headless browser, the
+# fuzzers and the benchmarks. Add a package a test needs here. Installed with the
+# packages they recommend, as on a desktop.
 test_packages=(
   "${soft_type_packages[@]}"
   clang libclang-rt-14-dev pkg-config python3
@@ -40,12 +52,14 @@ test_packages=(
   dbus-daemon at-spi2-core python3-pyatspi
   weston xwayland qt6-wayland
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+  emscripten python3-fonttools chromium python3-websocket
 )
 
 case "$profile" in
   run) packages=("${run_packages[@]}"); recommends=(--no-install-recommends) ;;
+  web) packages=("${web_packages[@]}"); recommends=(--no-install-recommends) ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}"); recommends=() ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|web|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -52,9 +52,11 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
-def manifest(layout, icon_src):
+def manifest(layout, icon_src, start=None):
     title = layout["applicationTitle"]
+    places = {"id": start, "start_url": start, "scope": start} if start else {}
     return {
+        **places,
         "name": title,
         "short_name": title,
         "description": layout["windows"]["Form1"]["caption"],
@@ -102,7 +104,7 @@ def main():
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
     write(os.path.join(site, ICON_FILE), icon)
-    write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE), ensure_ascii=False, indent=2) + "\n")
+    write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
         '<link rel="stylesheet" href="style.css">',

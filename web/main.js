@@ -34,8 +34,6 @@ const Form2 = document.getElementById('Form2');
 const ErrorBox = document.getElementById('ErrorBox');
 const Closed = document.getElementById('Closed');
 
-// ---------------------------------------------------------------- building the windows
-
 function Place(element, row) {
   element.style.left = `${row.left}px`;
   element.style.top = `${row.top}px`;
@@ -54,9 +52,8 @@ function CreateControl(row, id) {
       frame.style.top = `${Layout.groupFrameTop}px`;
       const caption = document.createElement('span');
       caption.className = 'Caption';
-      caption.id = `${id}.Caption`;
       caption.textContent = row.text;
-      element.setAttribute('aria-labelledby', caption.id);
+      caption.setAttribute('aria-hidden', 'true');
       element.append(frame, caption);
       break;
     }
@@ -112,8 +109,6 @@ function BuildControls(form, client, prefix) {
   }
   return elements;
 }
-
-// ---------------------------------------------------------------- gauges
 
 const Gauges = new Map(); // canvas -> {value, text}
 const TextMask = document.createElement('canvas');
@@ -180,7 +175,24 @@ window.addEventListener('resize', () => {
   for (const canvas of Gauges.keys()) DrawGauge(canvas);
 });
 
-// ---------------------------------------------------------------- the module's answers
+let Writing = false; // a text of the module's is going into the focused field
+
+// A field's new text. Only a different text is written. Into the field the user is
+// typing in (an emptied field that becomes "0") it goes as an edit of the browser's, so
+// that the field's undo history stays whole; into the others by their value.
+function WriteText(field, text) {
+  if (field.value === text) return;
+  if (field === document.activeElement && !field.readOnly) {
+    Writing = true;
+    try {
+      field.select();
+      if (document.execCommand('insertText', false, text) && field.value === text) return;
+    } finally {
+      Writing = false;
+    }
+  }
+  field.value = text;
+}
 
 // The changed texts, colours and gauge values into the document, then the error boxes.
 function Apply(update) {
@@ -190,15 +202,42 @@ function Apply(update) {
       SetGauge(element, change.value, change.text);
       continue;
     }
-    // Only a different text is written, so that the browser's undo history of a field
-    // the user is typing in stays whole as long as possible.
-    if (element.value !== change.text) element.value = change.text;
+    WriteText(element, change.text);
     element.style.color = change.color;
   }
   ShowErrors(update.messages);
 }
 
-// ---------------------------------------------------------------- the error box
+// Tab and Shift+Tab go round a box's own controls, as in a window of its own: past the
+// last one to the first, before the first one to the last.
+function KeepTabInside(dialog) {
+  dialog.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+    const controls = [...dialog.querySelectorAll('input, textarea, button')].filter(
+      (control) => control.tabIndex >= 0 && !control.disabled,
+    );
+    if (controls.length === 0) return;
+    const first = controls[0];
+    const last = controls[controls.length - 1];
+    const at = controls.indexOf(document.activeElement);
+    if (at < 0 || (event.shiftKey ? at === 0 : at === controls.length - 1)) {
+      event.preventDefault();
+      (event.shiftKey ? last : first).focus();
+    }
+  });
+}
+
+KeepTabInside(Form2);
+KeepTabInside(ErrorBox);
+
+// A click beside the controls (a label, a group, a gauge, the window's background, the
+// main window behind a box, a close box) leaves the focus where it is, as in a window.
+// The error box's text can still be selected.
+document.addEventListener('mousedown', (event) => {
+  const target = event.target instanceof Element ? event.target : null;
+  if (target && target.closest('input, textarea, button:not(.CloseBox), .Message')) return;
+  event.preventDefault();
+});
 
 const PendingErrors = [];
 let FocusBeforeErrors = null;
@@ -230,8 +269,6 @@ ErrorBox.addEventListener('close', () => {
   if (control && control.isConnected) control.focus();
 });
 
-// ---------------------------------------------------------------- the about window
-
 let AboutControls = null; // the about window's elements by row name
 let AboutFocus = null; // the control of the about window that last had the focus
 let FocusBeforeAbout = null;
@@ -245,15 +282,18 @@ function PlaceAbout() {
 // start and nothing selected; afterwards to the control that last had it.
 function Button3Click() {
   FocusBeforeAbout = document.activeElement;
+  const remembered = AboutFocus;
   Form2.showModal();
-  if (AboutFocus) {
-    AboutFocus.focus();
+  if (remembered) {
+    remembered.focus();
     return;
   }
-  const memo = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
-  memo.focus();
-  memo.setSelectionRange(0, 0);
-  memo.scrollTop = 0;
+  const first = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
+  first.focus();
+  if (first instanceof HTMLTextAreaElement) {
+    first.setSelectionRange(0, 0);
+    first.scrollTop = 0;
+  }
 }
 
 function CloseAbout() {
@@ -303,8 +343,6 @@ TitleBar.addEventListener('pointerdown', (event) => {
   event.preventDefault();
 });
 
-// ---------------------------------------------------------------- the main window
-
 // "Quitter": the browser closes the window where it lets a page do so (a window opened
 // by a page, a tab with no history, an installed application). Elsewhere the session
 // ends as the program does: the fields go back to how they start, and a notice says the
@@ -348,7 +386,7 @@ function Build() {
   const controls = BuildControls(main, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
-    if (field instanceof HTMLInputElement) Apply(Module.Call('UserChanged', field.id, field.value));
+    if (field instanceof HTMLInputElement && !Writing) Apply(Module.Call('UserChanged', field.id, field.value));
   });
   controls.get('Button1').addEventListener('click', Button1Click);
   controls.get('Button2').addEventListener('click', () => Apply(Module.Call('Calculer')));
@@ -367,9 +405,13 @@ function Build() {
 }
 
 async function Run(Factory, resources) {
+  // Without its font the page still works, in the browser's sans-serif face.
   const face = new FontFace(FontFamily, resources.font);
-  const [module] = await Promise.all([Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}), face.load()]);
-  document.fonts.add(face);
+  const font = face.load().then(
+    () => document.fonts.add(face),
+    (error) => console.warn('The page font did not load:', error),
+  );
+  const [module] = await Promise.all([Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}), font]);
   Module = new TModule(module);
   Layout = Module.Call('Layout');
   Build();

@@ -14,7 +14,7 @@ LATIN = "U+0020-007E,U+00A0-00FF,U+0152-0153,U+0178,U+200B,U+2018-2019,U+201C-20
 
 
 def main(source, output):
-    subset.main([source, f"--unicodes={LATIN}", "--no-hinting", "--flavor=woff", f"--output-file={output}"])
+    subset.main([source, f"--unicodes={LATIN}", "--no-hinting", "--drop-tables+=FFTM", "--flavor=woff", f"--output-file={output}"])
 
 
 if __name__ == "__main__":

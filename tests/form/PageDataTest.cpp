@@ -96,6 +96,9 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
         R"({"name":"Gauge3","kind":"Gauge","parent":"GroupBox4","left":72,"top":74,"width":411,"height":17,)"
         R"("text":"","tabPosition":0,"accessibleName":"Jauge Air","readOnly":false,"wrapped":false,)"
         R"("color":"ButtonFace"})",
+        R"({"name":"GroupBox3","kind":"GroupBox","parent":null,"left":270,"top":6,"width":197,"height":243,)"
+        R"("text":"   Puissance de sort :    ","tabPosition":0,"accessibleName":"Puissance de sort :",)"
+        R"("readOnly":false,"wrapped":false})",
         R"({"name":"Button1","kind":"Button","parent":null,"left":148,"top":108,"width":75,"height":25,)"
         R"("text":"Ok","tabPosition":2,"accessibleName":null,"readOnly":false,"wrapped":false})",
     };

@@ -85,6 +85,10 @@ nor on 32-bit x86|i386|run|0|absent|libboost-dev||
 the tests need Boost on x86|amd64|test|0|absent|libboost-dev cmake| cmake libboost-dev
 the program needs Boost elsewhere|arm64|run|0|absent|libboost-dev cmake| --no-install-recommends cmake libboost-dev
 named once for the tests elsewhere|s390x|test|0|absent|libboost-dev| libboost-dev
+web list through sudo|amd64|web|1000|0|emscripten python3-fonttools fonts-dejavu-extra| --no-install-recommends emscripten python3-fonttools fonts-dejavu-extra
+the page needs Boost on x86 too|amd64|web|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build libboost-dev
+the browser is for the tests, not the page|amd64|web|0|absent|chromium python3-websocket qt6-base-dev||
+the tests build and drive the page|amd64|test|0|absent|python3-websocket emscripten chromium python3-fonttools| emscripten python3-fonttools chromium python3-websocket
 CASES
 
 # name | user id | sudo | the reason the sentence gives
