@@ -11,7 +11,7 @@ screenshots for the pixels.
 
 Every page watches for faults from the moment it opens: an uncaught exception, a console
 error, an error in the browser's log, a `securitypolicyviolation` event and a Content
-Security Policy issue each become a fault, and check_faults() fails the test on the
+Security Policy report of the browser's audits each become a fault, and check_faults() fails the test on the
 first one. Each Chromium gets a new profile, removed on the way out, and is started with
 the flags that keep it offline. Only Debian's python3-websocket is needed besides the
 standard library: run the scripts with Debian's /usr/bin/python3.
@@ -56,7 +56,7 @@ document.addEventListener('securitypolicyviolation', event => {VIOLATION_BINDING
 
 MODIFIERS = {"Alt": 1, "Control": 2, "Meta": 4, "Shift": 8}
 
-# Keys without a character: (key, code, Windows virtual key code, text).
+# Keys without a character: (key, code, virtual key code, text).
 NAMED_KEYS = {
     "Tab": ("Tab", "Tab", 9, None),
     "Enter": ("Enter", "Enter", 13, "\r"),
@@ -310,7 +310,7 @@ class Page:
         self.browser, self.target, self.session = browser, target, session
         self.connection = browser.connection
         self.faults = []
-        self.notes = []  # browser issues that are not faults, for the report
+        self.notes = []  # the browser's other audit reports, printed with the result
         self.requests = []  # the URL of every request the page made
         self.connection.listeners.append(self.on_event)
         for domain in ("Page", "Runtime", "Log", "Network", "Audits", "DOM", "Accessibility"):
@@ -343,11 +343,11 @@ class Page:
         elif method == "Runtime.bindingCalled" and params["name"] == VIOLATION_BINDING:
             self.faults.append(f"securitypolicyviolation: {params['payload']}")
         elif method == "Audits.issueAdded":
-            issue = params["issue"]
-            if issue["code"] == "ContentSecurityPolicyIssue":
-                self.faults.append(f"CSP issue: {json.dumps(issue['details'])[:400]}")
+            report = params["issue"]
+            if report["code"] == "ContentSecurityPolicyIssue":
+                self.faults.append(f"Content Security Policy audit: {json.dumps(report['details'])[:400]}")
             else:
-                self.notes.append(f"browser issue {issue['code']}: {json.dumps(issue['details'])[:300]}")
+                self.notes.append(f"browser audit {report['code']}: {json.dumps(report['details'])[:300]}")
         elif method == "Network.requestWillBeSent":
             self.requests.append(params["request"]["url"])
 
@@ -444,20 +444,6 @@ class Page:
                                                "button": "left", "buttons": 0, "clickCount": 1})
 
     # What the page shows.
-
-    def rect(self, selector):
-        """(left, top, width, height) of the first element matching a CSS selector, in CSS
-        pixels of the viewport, or None."""
-        return self.evaluate(f"""(() => {{ const e = document.querySelector({json.dumps(selector)});
-            if (!e) return null; const r = e.getBoundingClientRect();
-            return [r.left, r.top, r.width, r.height]; }})()""")
-
-    def click_element(self, selector):
-        left, top, width, height = self.rect(selector) or self.missing(selector)
-        self.click(left + width / 2, top + height / 2)
-
-    def missing(self, selector):
-        raise TestFailure(f"no element {selector}")
 
     def focused(self):
         """The id of the focused element (document.activeElement), '' for none."""

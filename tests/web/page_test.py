@@ -4,7 +4,8 @@ clicks made over the DevTools protocol (devtools.py), controls found by role and
 accessible name, pixels read from screenshots. Each test below names the behaviour it
 proves; each runs in a Chromium of its own on a page opened from disk (file://), or from
 the site's folder over a loopback HTTP server where its name says so. Any uncaught
-exception, console error, `securitypolicyviolation` or CSP issue fails the test.
+exception, console error, `securitypolicyviolation` or Content Security Policy report of
+the browser's audits fails the test.
 
 What the page must show is read from the rows exported at build time (controls.json
 beside the page: both windows' captions, places, controls, tab positions, accessible
@@ -197,9 +198,6 @@ class Session:
     def wait_box(self, what):
         return wait_for(lambda: self.box() is not None and (self.box(),), 5, f"an error box {what}")[0]
 
-    def check(self):
-        self.page.check_faults()
-
 
 def open_error_boxes(session, key="Enter"):
     """Closes every error box as it comes (each with `key`, after checking its OK button
@@ -222,6 +220,18 @@ def open_error_boxes(session, key="Enter"):
             2, "the box to close")
         time.sleep(0.1)
     raise TestFailure(f"more than five error boxes: {messages}")
+
+
+def tab_stays_inside(session, dialog):
+    """Tab and Shift+Tab, three times each, never take the focus out of the open dialog
+    (whatever order they go round it in)."""
+    for modifiers in ((), ("Shift",)):
+        for press in range(3):
+            session.page.press("Tab", modifiers=modifiers)
+            inside = session.page.evaluate(f"{session.element(dialog)}.contains(document.activeElement)")
+            if not inside:
+                raise TestFailure(f"{'+'.join(modifiers + ('Tab',))} number {press + 1} took the focus out of "
+                                  f"{dialog} to {session.page.focused()!r}")
 
 
 # The tests.
@@ -389,13 +399,16 @@ def check_gauge_pixels(session, percents):
 @behaviour()
 def LetterInPureFieldGivesTwoBoxes(session):
     """A letter typed into a pure field whose boosted twin holds another text: two error
-    boxes one after the other, each quoting the text, then the focus back in the field;
-    both fields hold the text and the twin keeps its colour."""
+    boxes one after the other, each quoting the text, with Tab keeping the focus in the
+    box, then the focus back in the field; both fields hold the text and the twin keeps
+    its colour."""
     pure, boosted = session.layout.statistic("Dext")
     session.click(pure["name"])
     session.page.shortcut("a")
     before = session.color(boosted["name"])
     session.page.type_text("a")
+    session.wait_box("after the letter")
+    tab_stays_inside(session, "ErrorBox")
     messages = open_error_boxes(session, key="Enter")
     expect(messages, [example.not_integer_box("a")] * 2, "the boxes")
     expect(session.page.focused(), pure["name"], "the focus after the boxes")
@@ -523,7 +536,8 @@ def AboutWindowFirstShowing(session):
     """"A propos" opens the about window modally over the main window's top-left corner, at
     its outer size (the main window's controls leave the accessibility tree); the memo has
     the focus with the caret at 0 and nothing selected and holds the credits; typing
-    changes nothing; Tab goes to "Ok" and Shift+Tab back; Escape, twice, presses nothing;
+    changes nothing; Tab goes to "Ok" and Shift+Tab back, and neither takes the focus out
+    of the window; Escape, twice, presses nothing;
     Enter on "Ok" closes it, the focus goes back to "A propos" and a boosted value typed
     before is kept (no second activation)."""
     layout, page = session.layout, session.page
@@ -548,7 +562,12 @@ def AboutWindowFirstShowing(session):
     expect(page.focused(), about.ok, "the focus after Tab")
     page.press("Tab", modifiers=("Shift",))
     expect(page.focused(), about.memo, "the focus after Shift+Tab")
-    page.press("Tab")
+    tab_stays_inside(session, "Form2")
+    for _ in range(3):
+        if page.focused() == about.ok:
+            break
+        page.press("Tab")
+    expect(page.focused(), about.ok, "the focus after Tab round the about window")
     for attempt in (1, 2):
         page.press("Escape")
         time.sleep(0.2)
