@@ -508,6 +508,34 @@ def GreenWhileBoostedExceedsPure(session):
         expect(session.color(boosted["name"]), expected, f"the colour of boosted {typed!r} over pure {pure_text!r}")
 
 
+@behaviour()
+def ClipboardAndUndoRunTheRules(session):
+    """Copying, pasting, undoing and cutting are edits like typing: a pure text copied with
+    Ctrl+C and pasted over a greater boosted value with Ctrl+V takes the green away,
+    Ctrl+Z brings the value and the green back, and Ctrl+X, which empties the field, leaves
+    "0" in it."""
+    pure, boosted = session.layout.statistic("Force")
+    green, text_colour = "rgb(0, 128, 0)", session.color(pure["name"])
+    session.enter(boosted, "9")
+    expect(session.color(boosted["name"]), green, "the colour of boosted 9 over pure 0")
+    session.click(pure["name"])
+    session.page.shortcut("a")
+    session.page.shortcut("c")
+    session.click(boosted["name"])
+    session.page.shortcut("a")
+    session.page.shortcut("v")
+    expect([session.value(boosted["name"]), session.color(boosted["name"])], [pure["text"], text_colour],
+           "the boosted field after Ctrl+V")
+    session.page.shortcut("z")
+    expect([session.value(boosted["name"]), session.color(boosted["name"])], ["9", green],
+           "the boosted field after Ctrl+Z")
+    session.page.shortcut("a")
+    session.page.shortcut("x")
+    expect([session.value(boosted["name"]), session.color(boosted["name"])], ["0", text_colour],
+           "the boosted field after Ctrl+X")
+    session.expect_no_box("after the clipboard and undo")
+
+
 class About:
     """The about window's elements: the memo and "Ok" by the rows' tab order, and the main
     window's button that opens it."""
