@@ -9,8 +9,12 @@
 #   3. the core's tests again with the software extended type forced, in build-soft/,
 #      and the core on arm64 and s390x under qemu (scripts/cross-test.sh), each held to
 #      the vectors that build/ wrote with the x87 type;
-#   4. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
-#   5. the whole suite but the tests that start the program on an X server, with ASan
+#   4. the web page (the web workflow, in build-web/), the core's vector checker in
+#      WebAssembly under node and in headless Chromium, held to the vectors that build/
+#      wrote with the x87 type, and the page driven in headless Chromium; only the tests
+#      that drive Chromium get a second try;
+#   5. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
+#   6. the whole suite but the tests that start the program on an X server, with ASan
 #      and UBSan, in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +48,12 @@ echo "== core tests with the software extended type"
 scripts/build.sh soft -DPUISSANCE_VECTOR_FILE="$PWD/build/core-vectors.txt"
 ctest --preset soft
 scripts/cross-test.sh build/core-vectors.txt
+
+echo "== the web page in WebAssembly, in headless Chromium"
+cmake --workflow --preset web
+cmake --build --preset web-tests
+ctest --preset web
+ctest --preset browser
 
 # Fuzzing keeps one core busy for its fixed time; the sanitizer build and suite use the
 # rest meanwhile. The fuzzers' report follows the sanitizer suite's.

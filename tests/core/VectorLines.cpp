@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -90,7 +90,10 @@ std::optional<std::string> Unquote(std::string_view token)
 std::string Bits(double value)
 {
     char text[17];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(std::bit_cast<uint64_t>(value)));
+    // Copied rather than std::bit_cast, which the libc++ of the WebAssembly build lacks.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(bits));
     return text;
 }
 

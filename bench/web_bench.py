@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Figures of the web page, measured in Debian's headless Chromium (tests/web/devtools.py):
+
+  * size: the self-contained page (puissance.html) compressed by gzip -9, against the
+    limit of 150 KB (150,000 bytes); the site's files too, for comparison;
+  * first paint: from navigation to the first paint of the filled window (the first
+    frame after window.puissanceReady resolves), against a plain HTML page with the same
+    controls at the same places and no script, both opened from disk, alternately, in
+    the same browser; the median of each and their ratio (target: at most 1.5);
+  * "Calculer": the time of one press after the first, on the worked example typed with
+    real keys: `button.click()` dispatched in the page, timed with performance.now(), the
+    median of 100 (target: under 1 ms).
+
+These are figures, not tests: the script fails only when it cannot measure, or with
+--check-size when the compressed page is over its limit (the ctest Web.PageSize).
+
+Usage: web_bench.py WEB_DIR [--check-size] [--runs N] [--clicks N]
+  WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
+"""
+
+import argparse
+import html
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+
+SIZE_LIMIT = 150_000  # bytes of puissance.html after gzip -9
+
+# Records, in every document, when window.puissanceReady resolves and when the frame
+# after it starts: the page sets the property once its module has run.
+READY_PROBE = """
+(() => {
+  let ready;
+  Object.defineProperty(window, 'puissanceReady', {
+    configurable: true,
+    get() { return ready; },
+    set(promise) {
+      ready = promise;
+      Promise.resolve(promise).then(() => {
+        window.puissanceBenchReady = performance.now();
+        requestAnimationFrame(() => { window.puissanceBenchFrame = performance.now(); });
+      });
+    },
+  });
+})();
+"""
+
+
+def gzip_size(path):
+    return len(subprocess.run(["gzip", "-9", "-c", path], stdout=subprocess.PIPE, check=True).stdout)
+
+
+def sizes(web_dir):
+    page = os.path.join(web_dir, "puissance.html")
+    compressed = gzip_size(page)
+    print(f"size: puissance.html {os.path.getsize(page):,} bytes, {compressed:,} after gzip -9 "
+          f"(limit {SIZE_LIMIT:,}: {'within' if compressed <= SIZE_LIMIT else 'OVER'})")
+    site = os.path.join(web_dir, "site")
+    if os.path.isdir(site):
+        for name in sorted(os.listdir(site)):
+            path = os.path.join(site, name)
+            if os.path.isfile(path):
+                print(f"  site/{name}: {os.path.getsize(path):,} bytes, {gzip_size(path):,} after gzip -9")
+    return compressed
+
+
+def reference_page(layout):
+    """A plain HTML page with the main window's controls at their rows' places, no script."""
+    main = layout["windows"]["Form1"]
+    by_parent = {}
+    for row in main["controls"]:
+        by_parent.setdefault(row["parent"], []).append(row)
+
+    def place(row):
+        return f"position:absolute;left:{row['left']}px;top:{row['top']}px;width:{row['width']}px;height:{row['height']}px"
+
+    def element(row):
+        text = html.escape(row["text"])
+        name = html.escape(row["accessibleName"] or "", quote=True)
+        kind = row["kind"]
+        if kind == "GroupBox":
+            children = "".join(element(child) for child in by_parent.get(row["name"], []))
+            return (f'<fieldset id="{row["name"]}" style="{place(row)};margin:0;padding:0;border:1px solid #888">'
+                    f'<legend>{text}</legend>{children}</fieldset>')
+        if kind == "Label":
+            return f'<span id="{row["name"]}" style="{place(row)};white-space:nowrap">{text}</span>'
+        if kind == "Edit":
+            readonly = " readonly" if row["readOnly"] else ""
+            return f'<input id="{row["name"]}" aria-label="{name}" value="{text}"{readonly} style="{place(row)}">'
+        if kind == "Gauge":
+            return (f'<div id="{row["name"]}" role="progressbar" aria-label="{name}" aria-valuenow="0" '
+                    f'style="{place(row)};border:1px solid #000;background:#fff;text-align:center">0%</div>')
+        if kind == "Button":
+            return f'<button id="{row["name"]}" style="{place(row)}">{text}</button>'
+        return ""
+
+    body = "".join(element(row) for row in by_parent.get(None, []))
+    return (f'<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>{html.escape(main["caption"])}</title>'
+            f'</head><body style="margin:0;font:11px sans-serif"><div id="Form1" style="position:relative;'
+            f'width:{main["extentRight"]}px;height:{main["extentBottom"]}px;background:#f0f0f0">{body}</div></body></html>')
+
+
+def first_paints(web_dir, layout, runs):
+    from devtools import Chromium, TestFailure, wait_for
+
+    with tempfile.TemporaryDirectory(prefix="puissance-bench-") as folder:
+        reference = os.path.join(folder, "reference.html")
+        with open(reference, "w", encoding="utf-8") as out:
+            out.write(reference_page(layout))
+        page_url = "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
+        with Chromium() as browser:
+            page = browser.new_page()
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
+            times = {"page": [], "page FCP": [], "page ready": [], "page DOMContentLoaded": [], "reference": []}
+            for run in range(runs + 1):  # the first round warms the browser up
+                for kind, url in (("reference", "file://" + reference), ("page", page_url)):
+                    page.open(url, ready=kind == "page")
+                    fcp = wait_for(lambda: page.evaluate(
+                        "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime"),
+                        10, f"the first contentful paint of {kind}")
+                    if kind == "page":
+                        frame = wait_for(lambda: page.evaluate("window.puissanceBenchFrame"), 10,
+                                         "the first frame after puissanceReady")
+                        if run:
+                            times["page"].append(max(frame, fcp))
+                            times["page FCP"].append(fcp)
+                            times["page ready"].append(page.evaluate("window.puissanceBenchReady"))
+                            times["page DOMContentLoaded"].append(page.evaluate(
+                                "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"))
+                    elif run:
+                        times["reference"].append(fcp)
+            page.check_faults()
+    if not times["page"]:
+        raise TestFailure("no run measured")
+    medians = {kind: statistics.median(values) for kind, values in times.items()}
+    print(f"first paint over {runs} alternate runs (median, ms from navigation):")
+    print(f"  the page, filled window: {medians['page']:.1f} ms (its first contentful paint "
+          f"{medians['page FCP']:.1f} ms; DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms, "
+          f"puissanceReady {medians['page ready']:.1f} ms)")
+    print(f"  plain HTML, same controls, no script: {medians['reference']:.1f} ms")
+    print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.5)")
+
+
+def calculer_time(web_dir, layout_path, clicks):
+    from devtools import Chromium
+    from page_test import CALCULER, Layout, Session, type_worked_example
+
+    layout = Layout(layout_path)
+    with Chromium() as browser:
+        page = browser.new_page()
+        page.open("file://" + os.path.abspath(os.path.join(web_dir, "puissance.html")))
+        session = Session(page, layout, "file://")
+        type_worked_example(session)  # the first Calculer
+        session.expect_no_box("after the worked example")
+        button = json.dumps(layout.button(CALCULER)["name"])
+        durations, total = page.evaluate(f"""(() => {{ const button = document.getElementById({button});
+            const times = [];
+            for (let i = 0; i < {clicks}; ++i) {{
+              const start = performance.now(); button.click(); times.push(performance.now() - start); }}
+            const start = performance.now();
+            for (let i = 0; i < {clicks}; ++i) button.click();
+            return [times, performance.now() - start]; }})()""")
+        session.expect_no_box("after the timed presses")
+        page.check_faults()
+    durations.sort()
+    print(f"Calculer after the first, {clicks} presses by button.click(): median {statistics.median(durations):.3f} ms, "
+          f"fastest {durations[0]:.3f} ms, 90th percentile {durations[int(len(durations) * 0.9)]:.3f} ms "
+          f"(target under 1 ms; the page's clock ticks by {min((d for d in durations if d > 0), default=0):.3f} ms at best); "
+          f"{clicks} presses in a row: {total / clicks * 1000:.0f} µs each on average")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("web_dir")
+    parser.add_argument("--check-size", action="store_true", help="only the size, failing over the limit")
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--clicks", type=int, default=100)
+    args = parser.parse_args()
+    compressed = sizes(args.web_dir)
+    if args.check_size:
+        return 0 if compressed <= SIZE_LIMIT else 1
+    layout_path = os.path.join(args.web_dir, "controls.json")
+    with open(layout_path, encoding="utf-8") as source:
+        layout = json.load(source)
+    first_paints(args.web_dir, layout, args.runs)
+    calculer_time(args.web_dir, layout_path, args.clicks)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,541 @@
+"""Debian's Chromium, headless, driven over the DevTools protocol the way a person uses a
+page: real key presses and mouse clicks, the accessibility tree to find controls, and
+screenshots for the pixels.
+
+    with Chromium() as browser:
+        page = browser.new_page()
+        page.open("file:///.../puissance.html")
+        page.press("Tab")
+        page.type_text("420")
+        page.check_faults()
+
+Every page watches for faults from the moment it opens: an uncaught exception, a console
+error, an error in the browser's log, a `securitypolicyviolation` event and a Content
+Security Policy report of the browser's audits each become a fault, and check_faults() fails the test on the
+first one. Each Chromium gets a new profile, removed on the way out, and is started with
+the flags that keep it offline. Only Debian's python3-websocket is needed besides the
+standard library: run the scripts with Debian's /usr/bin/python3.
+"""
+
+import base64
+import http.server
+import json
+import os
+import queue
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xsession import TestFailure, wait_for  # noqa: E402,F401  (wait_for is re-exported)
+
+CHROMIUM = "/usr/bin/chromium"
+FLAGS = (
+    "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--disable-default-apps", "--disable-extensions", "--remote-debugging-port=0",
+)
+VIEWPORT = (800, 600)
+COMMAND_TIMEOUT = 30.0  # seconds for one DevTools command
+
+# Reports the page's `securitypolicyviolation` events through a binding of the test's
+# own: the protocol's console and log do not carry them.
+VIOLATION_BINDING = "puissanceTestViolation"
+VIOLATION_LISTENER = f"""
+document.addEventListener('securitypolicyviolation', event => {VIOLATION_BINDING}(JSON.stringify({{
+  directive: event.violatedDirective, blocked: event.blockedURI, sample: event.sample,
+  source: event.sourceFile, line: event.lineNumber}})));
+"""
+
+MODIFIERS = {"Alt": 1, "Control": 2, "Meta": 4, "Shift": 8}
+
+# Keys without a character: (key, code, virtual key code, text).
+NAMED_KEYS = {
+    "Tab": ("Tab", "Tab", 9, None),
+    "Enter": ("Enter", "Enter", 13, "\r"),
+    "Space": (" ", "Space", 32, " "),
+    "Escape": ("Escape", "Escape", 27, None),
+    "Backspace": ("Backspace", "Backspace", 8, None),
+    "Delete": ("Delete", "Delete", 46, None),
+    "Home": ("Home", "Home", 36, None),
+    "End": ("End", "End", 35, None),
+    "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37, None),
+    "ArrowRight": ("ArrowRight", "ArrowRight", 39, None),
+}
+
+# The other printable characters of a US keyboard: character -> (code, virtual key code,
+# with Shift).
+US_SYMBOLS = {
+    " ": ("Space", 32, False), "-": ("Minus", 189, False), "_": ("Minus", 189, True),
+    "=": ("Equal", 187, False), "+": ("Equal", 187, True), "[": ("BracketLeft", 219, False),
+    "{": ("BracketLeft", 219, True), "]": ("BracketRight", 221, False), "}": ("BracketRight", 221, True),
+    ";": ("Semicolon", 186, False), ":": ("Semicolon", 186, True), "'": ("Quote", 222, False),
+    '"': ("Quote", 222, True), ",": ("Comma", 188, False), "<": ("Comma", 188, True),
+    ".": ("Period", 190, False), ">": ("Period", 190, True), "/": ("Slash", 191, False),
+    "?": ("Slash", 191, True), "\\": ("Backslash", 220, False), "|": ("Backslash", 220, True),
+    "`": ("Backquote", 192, False), "~": ("Backquote", 192, True), "!": ("Digit1", 49, True),
+    "@": ("Digit2", 50, True), "#": ("Digit3", 51, True), "$": ("Digit4", 52, True),
+    "%": ("Digit5", 53, True), "^": ("Digit6", 54, True), "&": ("Digit7", 55, True),
+    "*": ("Digit8", 56, True), "(": ("Digit9", 57, True), ")": ("Digit0", 48, True),
+}
+
+
+def key_of_character(character):
+    """(key, code, virtual key code, Shift held) of a character typed on a US keyboard."""
+    if "a" <= character <= "z":
+        return character, f"Key{character.upper()}", ord(character.upper()), False
+    if "A" <= character <= "Z":
+        return character, f"Key{character}", ord(character), True
+    if "0" <= character <= "9":
+        return character, f"Digit{character}", ord(character), False
+    if character in US_SYMBOLS:
+        code, virtual, shift = US_SYMBOLS[character]
+        return character, code, virtual, shift
+    raise ValueError(f"no key types {character!r}: insert it with insert_text()")
+
+
+class Fault(TestFailure):
+    """The page reported an error of its own: an exception, a console error, a CSP
+    violation."""
+
+
+class Picture:
+    """The pixels of a PNG (8 bits per channel, grey, RGB or RGBA, not interlaced) as RGB."""
+
+    def __init__(self, png):
+        if png[:8] != b"\x89PNG\r\n\x1a\n":
+            raise TestFailure("the screenshot is not a PNG")
+        position, compressed = 8, b""
+        while position < len(png):
+            length, kind = struct.unpack(">I4s", png[position:position + 8])
+            body = png[position + 8:position + 8 + length]
+            position += 12 + length
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+                if depth != 8 or colour not in (0, 2, 6) or interlace:
+                    raise TestFailure(f"a PNG of depth {depth}, colour type {colour}, interlace {interlace}")
+                channels = {0: 1, 2: 3, 6: 4}[colour]
+            elif kind == b"IDAT":
+                compressed += body
+        raw = zlib.decompress(compressed)
+        stride = self.width * channels
+        rows, previous = [], bytearray(stride)
+        for y in range(self.height):
+            start = y * (stride + 1)
+            kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+            self.unfilter(kind, line, previous, channels)
+            rows.append(line)
+            previous = line
+        self.rows = [self.to_rgb(line, channels) for line in rows]
+
+    @staticmethod
+    def unfilter(kind, line, previous, step):
+        if kind == 1:
+            for i in range(step, len(line)):
+                line[i] = (line[i] + line[i - step]) & 0xFF
+        elif kind == 2:
+            for i in range(len(line)):
+                line[i] = (line[i] + previous[i]) & 0xFF
+        elif kind == 3:
+            for i in range(len(line)):
+                left = line[i - step] if i >= step else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(len(line)):
+                a = line[i - step] if i >= step else 0
+                b = previous[i]
+                c = previous[i - step] if i >= step else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + predictor) & 0xFF
+        elif kind != 0:
+            raise TestFailure(f"unknown PNG filter {kind}")
+
+    @staticmethod
+    def to_rgb(line, channels):
+        if channels == 3:
+            return bytes(line)
+        if channels == 1:
+            return bytes(value for grey in line for value in (grey, grey, grey))
+        out = bytearray()
+        for i in range(0, len(line), 4):
+            out += line[i:i + 3]
+        return bytes(out)
+
+    def pixel(self, x, y):
+        """(red, green, blue) at (x, y)."""
+        row = self.rows[y]
+        return tuple(row[3 * x:3 * x + 3])
+
+
+class Connection:
+    """One WebSocket to the browser; commands to its targets go through flat sessions."""
+
+    def __init__(self, url):
+        import websocket  # Debian's python3-websocket, needed only to drive a browser
+        self.websocket = websocket
+        self.socket = websocket.create_connection(url, timeout=COMMAND_TIMEOUT, suppress_origin=True)
+        self.next_id = 0
+        self.events = {}  # session id -> list of (method, params), in arrival order
+        self.listeners = []  # functions (session, method, params) called on every event
+
+    def command(self, method, params=None, session=None, timeout=COMMAND_TIMEOUT):
+        self.next_id += 1
+        number = self.next_id
+        message = {"id": number, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        self.socket.send(json.dumps(message))
+        limit = time.monotonic() + timeout
+        while True:
+            reply = self.receive(limit, f"the reply to {method}")
+            if reply.get("id") == number:
+                if "error" in reply:
+                    raise TestFailure(f"{method} failed: {reply['error'].get('message')} {params or ''}"[:500])
+                return reply.get("result", {})
+
+    def receive(self, limit, what):
+        self.socket.settimeout(max(0.01, limit - time.monotonic()))
+        try:
+            reply = json.loads(self.socket.recv())
+        except self.websocket.WebSocketTimeoutException:
+            raise TestFailure(f"no answer from the browser: waited for {what}") from None
+        if "method" in reply:
+            session, method, params = reply.get("sessionId"), reply["method"], reply.get("params", {})
+            self.events.setdefault(session, []).append((method, params))
+            for listener in self.listeners:
+                listener(session, method, params)
+        return reply
+
+    def pump(self, seconds):
+        """Takes in the events that arrive within `seconds`."""
+        limit = time.monotonic() + seconds
+        while time.monotonic() < limit:
+            try:
+                self.receive(limit, "events")
+            except TestFailure:
+                return
+
+    def close(self):
+        try:
+            self.socket.close()
+        except OSError:
+            pass
+
+
+class Chromium:
+    """A headless Chromium of its own, with a new profile; a context manager."""
+
+    def __init__(self, viewport=VIEWPORT):
+        self.viewport = viewport
+        self.profile = tempfile.mkdtemp(prefix="puissance-chromium-")
+        self.log = []
+        self.process = subprocess.Popen(
+            [CHROMIUM, *FLAGS, f"--user-data-dir={self.profile}",
+             f"--window-size={viewport[0]},{viewport[1]}", "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            start_new_session=True)
+        lines = queue.Queue()
+        threading.Thread(target=self.drain, args=(lines,), daemon=True).start()
+        limit = time.monotonic() + 30
+        url = None
+        while url is None:
+            try:
+                line = lines.get(timeout=max(0.01, limit - time.monotonic()))
+            except queue.Empty:
+                self.close()
+                raise TestFailure("Chromium did not print its DevTools address within 30 s:\n"
+                                  + "".join(self.log[-20:])) from None
+            if line is None:
+                self.close()
+                raise TestFailure("Chromium ended at start:\n" + "".join(self.log[-20:]))
+            if line.startswith("DevTools listening on "):
+                url = line.split(" on ", 1)[1].strip()
+        self.connection = Connection(url)
+        self.version = self.connection.command("Browser.getVersion")["product"]
+
+    def drain(self, lines):
+        for raw in self.process.stderr:
+            line = raw.decode("utf-8", "replace")
+            self.log.append(line)
+            lines.put(line)
+        lines.put(None)
+
+    def new_page(self, url="about:blank"):
+        """A new tab attached for commands, watched for faults from then on. A tab made
+        with a page's address has that page as its only history entry."""
+        target = self.connection.command("Target.createTarget", {"url": url})["targetId"]
+        session = self.connection.command("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        return Page(self, target, session)
+
+    def targets(self):
+        """The ids of the browser's open tabs."""
+        return [info["targetId"] for info in self.connection.command("Target.getTargets")["targetInfos"]
+                if info["type"] == "page"]
+
+    def close(self):
+        connection = getattr(self, "connection", None)
+        if connection is not None:
+            try:
+                connection.command("Browser.close", timeout=5)
+            except (TestFailure, OSError, connection.websocket.WebSocketException):
+                pass
+            connection.close()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)  # its own process group (start_new_session)
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+class Page:
+    """One tab, watched for faults from its creation."""
+
+    def __init__(self, browser, target, session):
+        self.browser, self.target, self.session = browser, target, session
+        self.connection = browser.connection
+        self.faults = []
+        self.notes = []  # the browser's other audit reports, printed with the result
+        self.requests = []  # the URL of every request the page made
+        self.connection.listeners.append(self.on_event)
+        for domain in ("Page", "Runtime", "Log", "Network", "Audits", "DOM", "Accessibility"):
+            self.send(f"{domain}.enable")
+        self.send("Runtime.addBinding", {"name": VIOLATION_BINDING})
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": VIOLATION_LISTENER})
+        width, height = browser.viewport
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+
+    # The protocol.
+
+    def send(self, method, params=None, timeout=COMMAND_TIMEOUT):
+        return self.connection.command(method, params, self.session, timeout)
+
+    def on_event(self, session, method, params):
+        if session != self.session:
+            return
+        if method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text")
+            self.faults.append(f"uncaught exception: {text}")
+        elif method == "Runtime.consoleAPICalled" and params["type"] in ("error", "assert"):
+            text = " ".join(str(arg.get("value", arg.get("description", ""))) for arg in params["args"])
+            self.faults.append(f"console.{params['type']}: {text}")
+        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
+            entry = params["entry"]
+            self.faults.append(f"browser log error ({entry['source']}): {entry['text']} {entry.get('url', '')}")
+        elif method == "Runtime.bindingCalled" and params["name"] == VIOLATION_BINDING:
+            self.faults.append(f"securitypolicyviolation: {params['payload']}")
+        elif method == "Audits.issueAdded":
+            report = params["issue"]
+            if report["code"] == "ContentSecurityPolicyIssue":
+                self.faults.append(f"Content Security Policy audit: {json.dumps(report['details'])[:400]}")
+            else:
+                self.notes.append(f"browser audit {report['code']}: {json.dumps(report['details'])[:300]}")
+        elif method == "Network.requestWillBeSent":
+            self.requests.append(params["request"]["url"])
+
+    def check_faults(self):
+        """Fails on the first fault the page has reported so far."""
+        self.connection.pump(0.05)
+        if self.faults:
+            raise Fault("the page reported: " + "; ".join(self.faults[:5]))
+
+    def evaluate(self, expression, await_promise=False, timeout=COMMAND_TIMEOUT):
+        """The value of a JavaScript expression in the page (JSON-serialisable values)."""
+        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": await_promise}, timeout=timeout)
+        if "exceptionDetails" in result:
+            details = result["exceptionDetails"]
+            raise TestFailure(f"evaluating {expression[:80]!r}: "
+                              f"{details.get('exception', {}).get('description') or details.get('text')}")
+        return result["result"].get("value")
+
+    def open(self, url, ready=True, timeout=30):
+        """Navigates to `url`, waits for the load, and for window.puissanceReady unless
+        `ready` is false."""
+        reply = self.send("Page.navigate", {"url": url})
+        if reply.get("errorText"):
+            raise TestFailure(f"opening {url}: {reply['errorText']}")
+        wait_for(lambda: self.evaluate("document.readyState") == "complete", timeout, f"{url} to load")
+        if ready:
+            state = self.evaluate("""(async () => {
+                if (!(window.puissanceReady instanceof Promise)) return 'no window.puissanceReady Promise';
+                await window.puissanceReady; return 'ready'; })()""", await_promise=True, timeout=timeout)
+            if state != "ready":
+                raise TestFailure(f"{url}: {state}")
+        self.check_faults()
+
+    # Real input.
+
+    def key(self, name, modifiers=()):
+        """Presses and releases a named key (NAMED_KEYS) or a character's key, with
+        modifiers ("Shift", "Control", "Alt") held."""
+        if name in NAMED_KEYS:
+            key, code, virtual, text = NAMED_KEYS[name]
+            shift = False
+        else:
+            key, code, virtual, shift = key_of_character(name)
+            text = key
+        mask = sum(MODIFIERS[m] for m in modifiers) | (MODIFIERS["Shift"] if shift else 0)
+        if mask & (MODIFIERS["Control"] | MODIFIERS["Alt"] | MODIFIERS["Meta"]):
+            text = None  # a shortcut types nothing
+        if text is not None and mask & MODIFIERS["Shift"] and key.isalpha():
+            text = key.upper()
+            key = text
+        event = {"key": key, "code": code, "windowsVirtualKeyCode": virtual,
+                 "nativeVirtualKeyCode": virtual, "modifiers": mask}
+        down = dict(event, type="keyDown" if text else "rawKeyDown")
+        if text:
+            down.update(text=text, unmodifiedText=text)
+        self.send("Input.dispatchKeyEvent", down)
+        self.send("Input.dispatchKeyEvent", dict(event, type="keyUp"))
+
+    def press(self, *names, modifiers=()):
+        for name in names:
+            self.key(name, modifiers)
+
+    def shortcut(self, character):
+        """Ctrl and a letter: "a" selects all, "c" copies, "v" pastes, "z" undoes."""
+        self.key(character, modifiers=("Control",))
+
+    def type_text(self, text):
+        """Types each character with its key on a US keyboard."""
+        for character in text:
+            self.key(character)
+
+    def insert_text(self, text):
+        """Inserts text as an input method does: one edit, without key events."""
+        self.send("Input.insertText", {"text": text}, timeout=120)
+
+    def click(self, x, y, count=1):
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "buttons": 1 if kind == "mousePressed" else 0,
+                                                   "clickCount": count})
+
+    def drag(self, start, end, steps=5):
+        """Presses the left button at `start`, moves to `end` in steps, releases it."""
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": start[0], "y": start[1]})
+        self.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": start[0], "y": start[1],
+                                               "button": "left", "buttons": 1, "clickCount": 1})
+        for step in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * step / steps
+            y = start[1] + (end[1] - start[1]) * step / steps
+            self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y,
+                                                   "button": "left", "buttons": 1})
+        self.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": end[0], "y": end[1],
+                                               "button": "left", "buttons": 0, "clickCount": 1})
+
+    # What the page shows.
+
+    def focused(self):
+        """The id of the focused element (document.activeElement), '' for none."""
+        return self.evaluate("document.activeElement ? document.activeElement.id : ''")
+
+    def value(self, element_id):
+        return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
+
+    def screenshot(self, clip=None):
+        """A Picture of the viewport, or of the clip (left, top, width, height)."""
+        params = {"format": "png"}
+        if clip:
+            params["clip"] = {"x": clip[0], "y": clip[1], "width": clip[2], "height": clip[3], "scale": 1}
+        return Picture(base64.b64decode(self.send("Page.captureScreenshot", params)["data"]))
+
+    def save_screenshot(self, path):
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"]))
+
+    def ax_nodes(self, role=None, name=None):
+        """The accessibility tree's nodes with that role and name (either may be None),
+        as the protocol gives them, ignored nodes left out."""
+        root = self.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        params = {"nodeId": root}
+        if role is not None:
+            params["role"] = role
+        if name is not None:
+            params["accessibleName"] = name
+        return [node for node in self.send("Accessibility.queryAXTree", params)["nodes"] if not node.get("ignored")]
+
+    def ax_element_id(self, node):
+        """The id attribute of the element behind an accessibility node."""
+        described = self.send("DOM.describeNode", {"backendNodeId": node["backendDOMNodeId"]})["node"]
+        attributes = described.get("attributes", [])
+        return dict(zip(attributes[::2], attributes[1::2])).get("id", "")
+
+    def ax_find(self, role, name):
+        """The one element with that role and accessible name: its id."""
+        nodes = self.ax_nodes(role, name)
+        if len(nodes) != 1:
+            raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
+        return self.ax_element_id(nodes[0])
+
+    def ax_click(self, role, name):
+        """Clicks the middle of the one control with that role and accessible name."""
+        nodes = self.ax_nodes(role, name)
+        if len(nodes) != 1:
+            raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
+        quad = self.send("DOM.getBoxModel", {"backendNodeId": nodes[0]["backendDOMNodeId"]})["model"]["border"]
+        self.click(sum(quad[0::2]) / 4, sum(quad[1::2]) / 4)
+
+
+class Site:
+    """The site's folder over HTTP on the loopback address, in a thread of this process
+    (Python's http.server, with the types modules and WebAssembly need); every path asked
+    for is recorded. A context manager."""
+
+    TYPES = {".mjs": "text/javascript", ".js": "text/javascript", ".wasm": "application/wasm",
+             ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml",
+             ".json": "application/json", ".woff": "font/woff", ".woff2": "font/woff2", ".ttf": "font/ttf"}
+
+    def __init__(self, folder, extra_files=None):
+        """`extra_files` maps URL paths ("/vectors.txt") to files outside the folder."""
+        site = self
+        self.paths = []
+        extra = dict(extra_files or {})
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **Site.TYPES)
+
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def translate_path(self, path):
+                plain = urllib.parse.urlsplit(path).path
+                site.paths.append(plain)
+                return extra.get(plain) or super().translate_path(path)
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()

@@ -1,0 +1,888 @@
+#!/usr/bin/python3
+"""The web page in Debian's headless Chromium, used as a person uses it: keys typed and
+clicks made over the DevTools protocol (devtools.py), controls found by role and
+accessible name, pixels read from screenshots. Each test below names the behaviour it
+proves; each runs in a Chromium of its own on a page opened from disk (file://), or from
+the site's folder over a loopback HTTP server where its name says so. Any uncaught
+exception, console error, `securitypolicyviolation` or Content Security Policy report of
+the browser's audits fails the test.
+
+What the page must show is read from the rows exported at build time (controls.json
+beside the page: both windows' captions, places, controls, tab positions, accessible
+names and gauge colours) and from tests/worked_example.py; nothing of the window's
+table is copied here.
+
+Usage: page_test.py WEB_DIR [TEST...] [--list] [--screenshots DIR]
+  WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
+"""
+
+import argparse
+import json
+import os
+import sys
+import time
+import traceback
+import urllib.parse
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from devtools import Chromium, Site, TestFailure, wait_for  # noqa: E402
+from xsession import bound_run, unbound_run  # noqa: E402
+import worked_example as example  # noqa: E402
+
+TIME_LIMIT = 90.0  # seconds for one test, browser start included
+TESTS = {}
+
+# The buttons the tests press, by the captions a person reads.
+CALCULER = "Calculer"
+ABOUT_BUTTON = "A propos"
+QUITTER = "Quitter"
+
+
+def behaviour(opened="file"):
+    """Registers a test; `opened` is "file" (the self-contained page from disk) or "site"
+    (the site over HTTP)."""
+    def register(function):
+        TESTS[function.__name__] = (function, opened)
+        return function
+    return register
+
+
+def expect(actual, expected, what):
+    if actual != expected:
+        raise TestFailure(f"{what}: got {actual!r}, expected {expected!r}")
+
+
+class Layout:
+    """The rows of controls.json."""
+
+    def __init__(self, path):
+        with open(path, encoding="utf-8") as source:
+            data = json.load(source)
+        self.title = data["applicationTitle"]
+        self.main = data["windows"]["Form1"]
+        self.about = data["windows"]["Form2"]
+        self.rows = {row["name"]: row for row in self.main["controls"]}
+
+    def of_kind(self, kind, parent=None):
+        return [row for row in self.main["controls"]
+                if row["kind"] == kind and (parent is None or row["parent"] == parent)]
+
+    def tab_order(self, window=None):
+        controls = (window or self.main)["controls"]
+        return [row["name"] for row in sorted((r for r in controls if r["tabPosition"] > 0),
+                                              key=lambda r: r["tabPosition"])]
+
+    def element_rows(self, kind, parent):
+        """Per element of worked_example.ELEMENTS, the row of that kind in that group whose
+        accessible name ends with the element's name."""
+        rows = {}
+        for element in example.ELEMENTS:
+            found = [row for row in self.of_kind(kind, parent) if (row["accessibleName"] or "").endswith(element)]
+            if len(found) != 1:
+                raise TestFailure(f"{len(found)} {kind} rows in {parent} named for {element}")
+            rows[element] = found[0]
+        return rows
+
+    @property
+    def power_group(self):
+        return self.of_kind("Gauge")[0]["parent"]
+
+    @property
+    def spell_group(self):
+        groups = {row["parent"] for row in self.of_kind("Edit")} - {self.power_group}
+        for group in groups:
+            named = [row for row in self.of_kind("Edit", group)
+                     if any((row["accessibleName"] or "").endswith(e) for e in example.ELEMENTS)]
+            if len(named) == 6:
+                return group
+        raise TestFailure("no group with six spell fields named for the elements")
+
+    def spells(self):
+        return self.element_rows("Edit", self.spell_group)
+
+    def powers(self):
+        return self.element_rows("Edit", self.power_group)
+
+    def gauges(self):
+        return self.element_rows("Gauge", self.power_group)
+
+    def rank(self):
+        found = [row for row in self.of_kind("Edit") if row["readOnly"]]
+        if len(found) != 1:
+            raise TestFailure(f"{len(found)} read-only fields, expected the rank alone")
+        return found[0]
+
+    def statistic(self, name):
+        """(pure row, boosted row) of a statistic ("Sag"): the two fields whose accessible
+        names begin with it; the pure one comes first in tab order."""
+        found = sorted((row for row in self.of_kind("Edit") if (row["accessibleName"] or "").startswith(name + ",")),
+                       key=lambda row: row["tabPosition"])
+        if len(found) != 2:
+            raise TestFailure(f"{len(found)} fields named for the statistic {name}")
+        return found[0], found[1]
+
+    def button(self, caption):
+        found = [row for row in self.of_kind("Button") if row["text"] == caption]
+        if len(found) != 1:
+            raise TestFailure(f"{len(found)} buttons captioned {caption!r}")
+        return found[0]
+
+    def name_of(self, row):
+        """The accessible name: the row's own, or its caption."""
+        return row["accessibleName"] or row["text"]
+
+
+class Session:
+    """One page in one browser, with the rows, and what a person does with it."""
+
+    def __init__(self, page, layout, origin):
+        self.page, self.layout, self.origin = page, layout, origin
+
+    def element(self, name):
+        return f"document.getElementById({json.dumps(name)})"
+
+    def rect(self, name):
+        rect = self.page.evaluate(f"""(() => {{ const e = {self.element(name)}; if (!e) return null;
+            const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }})()""")
+        if rect is None:
+            raise TestFailure(f"no element with id {name}")
+        return rect
+
+    def click(self, name):
+        left, top, width, height = self.rect(name)
+        self.page.click(left + width / 2, top + height / 2)
+
+    def press_button(self, caption):
+        """A click on the button with that accessible name, found in the accessibility tree."""
+        self.page.ax_click("button", caption)
+
+    def enter(self, row, text):
+        """Clicks into the field, selects its text with Ctrl+A and types `text` over it."""
+        self.click(row["name"])
+        self.page.shortcut("a")
+        self.page.type_text(text)
+        self.expect_no_box(f"after typing {text!r} into {row['name']}")
+
+    def value(self, name):
+        return self.page.value(name)
+
+    def values(self, rows):
+        return {key: self.value(row["name"]) for key, row in rows.items()}
+
+    def gauge_values(self, rows):
+        return {key: self.page.evaluate(f"{self.element(row['name'])}.getAttribute('aria-valuenow')")
+                for key, row in rows.items()}
+
+    def color(self, name):
+        return self.page.evaluate(f"getComputedStyle({self.element(name)}).color")
+
+    def css_color(self, css):
+        """A CSS colour (a system colour too) as the page computes it: "rgb(r, g, b)"."""
+        return self.page.evaluate(f"""(() => {{ const e = document.createElement('span');
+            e.style.color = {json.dumps(css)}; document.body.append(e);
+            const c = getComputedStyle(e).color; e.remove(); return c; }})()""")
+
+    def box(self):
+        """The open error box's message, or None."""
+        return self.page.evaluate("""(() => { const box = document.getElementById('ErrorBox');
+            if (!box || !box.open) return null;
+            const message = box.querySelector('.Message'); return message ? message.textContent : ''; })()""")
+
+    def expect_no_box(self, when):
+        message = self.box()
+        if message is not None:
+            raise TestFailure(f"an error box {when}: {message[:200]!r}")
+
+    def wait_box(self, what):
+        return wait_for(lambda: self.box() is not None and (self.box(),), 5, f"an error box {what}")[0]
+
+
+def open_error_boxes(session, key="Enter"):
+    """Closes every error box as it comes (each with `key`, after checking its OK button
+    has the focus) and returns their messages in order."""
+    messages = []
+    for _ in range(6):
+        try:
+            message = wait_for(lambda: (session.box(),) if session.box() is not None else None, 1.5,
+                               "an error box")[0]
+        except TestFailure:
+            return messages
+        messages.append(message)
+        focused = session.page.evaluate(
+            "(() => { const a = document.activeElement; return a && a.closest('#ErrorBox') ? a.textContent : null; })()")
+        expect(focused, "OK", f"the focused control of error box {len(messages)}")
+        session.page.press(key)
+        # The next box, if any, opens only after this one has closed: wait for the close.
+        wait_for(lambda: session.page.evaluate(
+            "!document.getElementById('ErrorBox').open || document.activeElement.closest('#ErrorBox') !== null"),
+            2, "the box to close")
+        time.sleep(0.1)
+    raise TestFailure(f"more than five error boxes: {messages}")
+
+
+def tab_stays_inside(session, dialog):
+    """Tab and Shift+Tab, three times each, never take the focus out of the open dialog
+    (whatever order they go round it in)."""
+    for modifiers in ((), ("Shift",)):
+        for press in range(3):
+            session.page.press("Tab", modifiers=modifiers)
+            inside = session.page.evaluate(f"{session.element(dialog)}.contains(document.activeElement)")
+            if not inside:
+                raise TestFailure(f"{'+'.join(modifiers + ('Tab',))} number {press + 1} took the focus out of "
+                                  f"{dialog} to {session.page.focused()!r}")
+
+
+# The tests.
+
+@behaviour()
+def StartsReady(session):
+    """The first activation: the title is the main window's caption, the focus is in the
+    first field of the tab order with its whole text selected, the boosted fields show
+    their pure twins' text, the rank and power fields are empty, every gauge is at 0."""
+    expect(session.page.evaluate("document.title"), session.layout.main["caption"], "the page's title")
+    check_first_activation(session)
+
+
+def check_first_activation(session):
+    layout, page = session.layout, session.page
+    first = layout.tab_order()[0]
+    expect(page.focused(), first, "the focused control at start")
+    expect(page.evaluate(f"[{session.element(first)}.selectionStart, {session.element(first)}.selectionEnd]"),
+           [0, len(session.value(first))], f"the selection in {first}")
+    for stat in ("Force", "End", "Dext", "Sag", "Int"):
+        pure, boosted = layout.statistic(stat)
+        expect(session.value(pure["name"]), pure["text"], f"pure {stat} at start")
+        expect(session.value(boosted["name"]), pure["text"], f"boosted {stat} after the first activation")
+    expect(session.value(layout.rank()["name"]), "", "the rank at start")
+    expect(set(session.values(layout.powers()).values()), {""}, "the power fields at start")
+    expect(set(session.gauge_values(layout.gauges()).values()), {"0"}, "the gauges' aria-valuenow at start")
+    check_gauge_pixels(session, {element: 0 for element in example.ELEMENTS})
+
+
+def type_worked_example(session, sag=example.SAG):
+    layout = session.layout
+    session.enter(layout.statistic("Sag")[1], sag)
+    session.enter(layout.statistic("Int")[1], example.INT)
+    for element, row in layout.spells().items():
+        session.enter(row, example.SPELLS[element])
+    session.press_button(CALCULER)
+
+
+def check_worked_example(session):
+    layout = session.layout
+    session.expect_no_box("after the worked example's Calculer")
+    expect(session.value(layout.rank()["name"]), example.RANK, "the rank")
+    expect(session.values(layout.powers()), example.POWERS, "the power fields")
+    expect(session.gauge_values(layout.gauges()), {k: str(v) for k, v in example.GAUGES.items()},
+           "the gauges' aria-valuenow")
+    check_gauge_pixels(session, example.GAUGES)
+
+
+@behaviour()
+def WorkedExample(session):
+    """The worked example typed with real keys into the page opened from disk: rank 3,
+    the six powers, the six gauges by aria-valuenow and by their pixels (bar length, the
+    percentage inverted over the bar)."""
+    type_worked_example(session)
+    check_worked_example(session)
+
+
+@behaviour(opened="site")
+def WorkedExampleOverHttp(session):
+    """The worked example on the site served over HTTP, and every request the page made
+    went to the page's own origin."""
+    type_worked_example(session)
+    check_worked_example(session)
+    foreign = [url for url in session.page.requests if not url.startswith(session.origin + "/")]
+    expect(foreign, [], "requests to another origin")
+
+
+@behaviour(opened="site")
+def ManifestOverHttp(session):
+    """The site's page links a web app manifest that the browser reads without error,
+    named, starting within the site, and whose icons the site serves with their types."""
+    page = session.page
+    manifest = page.send("Page.getAppManifest")
+    url = manifest.get("url", "")
+    if not url.startswith(session.origin + "/"):
+        raise TestFailure(f"the manifest's address is {url!r}")
+    expect(manifest.get("errors"), [], "the browser's errors in the manifest")
+    data = json.loads(manifest["data"])
+    if not (data.get("name") or data.get("short_name")):
+        raise TestFailure(f"the manifest names nothing: {data}")
+    start = urllib.parse.urljoin(url, data.get("start_url", "."))
+    if not start.startswith(session.origin + "/"):
+        raise TestFailure(f"the manifest starts at {start}")
+    icons = data.get("icons", [])
+    if not icons:
+        raise TestFailure("the manifest has no icon")
+    for icon in icons:
+        address = urllib.parse.urljoin(url, icon["src"])
+        with urllib.request.urlopen(address, timeout=5) as reply:
+            kind = reply.headers.get_content_type()
+        if not address.startswith(session.origin + "/") or ("type" in icon and icon["type"] != kind):
+            raise TestFailure(f"the icon {address} is served as {kind}, declared {icon.get('type')}")
+
+
+def complement(colour):
+    return tuple(255 - c for c in colour)
+
+
+def parse_rgb(css):
+    inside = css[css.index("(") + 1:css.index(")")]
+    return tuple(int(float(part)) for part in inside.split(",")[:3])
+
+
+def near(pixel, colour, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def check_gauge_pixels(session, percents):
+    """Each gauge's pixels: a one-pixel black frame, a bar in the gauge's colour from the
+    inner left edge across the percentage of the inner width (whole pixels), white after
+    it, and the percentage's text inverted: black over white, the bar colour's complement
+    over the bar."""
+    faults = []
+    gauges = session.layout.gauges()
+    for element, row in gauges.items():
+        left, top, width, height = (round(v) for v in session.rect(row["name"]))
+        picture = session.page.screenshot((left, top, width, height))
+        bar = parse_rgb(session.css_color(row["color"]))
+        percent = percents[element]
+        inner = width - 2
+        length = inner * percent // 100
+        # Frame: the corners and the middle of each side are black.
+        for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1),
+                     (width // 2, 0), (width // 2, height - 1), (0, height // 2), (width - 1, height // 2)):
+            if picture.pixel(x, y) != (0, 0, 0):
+                faults.append(f"{row['name']}: frame pixel ({x}, {y}) is {picture.pixel(x, y)}, not black")
+                break
+        # Above the text: the bar's run of its colour, then white.
+        for y in (1, height - 2):
+            run = 0
+            while run < inner and picture.pixel(1 + run, y) == bar:
+                run += 1
+            if bar == (255, 255, 255) or percent == 0:
+                run = next((x for x in range(inner) if picture.pixel(1 + x, y) != (255, 255, 255)), inner) \
+                    if percent == 0 else run
+                if percent == 0 and run != inner:
+                    faults.append(f"{row['name']} at 0%: row {y} is not white from the left ({run} white pixels)")
+                continue
+            if run != length:
+                faults.append(f"{row['name']} at {percent}%: the bar is {run} pixels long on row {y}, "
+                              f"expected {length} of {inner}")
+            elif length < inner and picture.pixel(1 + length, y) != (255, 255, 255):
+                faults.append(f"{row['name']}: after the bar, {picture.pixel(1 + length, y)} instead of white")
+        # The text: centred, so its middle column tells whether it lies over the bar.
+        middle_band = [(x, y) for y in range(3, height - 3) for x in range(width // 2 - 14, width // 2 + 15)]
+        over_bar = [(x, y) for x, y in middle_band if x - 1 < length]
+        over_white = [(x, y) for x, y in middle_band if x - 1 >= length]
+        text_on_bar = [p for p in over_bar if near(picture.pixel(*p), complement(bar))]
+        text_on_white = [p for p in over_white if near(picture.pixel(*p), (0, 0, 0))]
+        coloured_on_white = [p for p in over_white if len(set(picture.pixel(*p))) > 1]
+        if len(over_white) > len(middle_band) // 2:
+            if len(text_on_white) < 3:
+                faults.append(f"{row['name']} at {percent}%: no black text over the white part")
+            if coloured_on_white and bar != (0, 0, 0):
+                faults.append(f"{row['name']} at {percent}%: coloured pixels over white, e.g. "
+                              f"{picture.pixel(*coloured_on_white[0])}")
+        else:
+            if len(text_on_bar) < 3:
+                faults.append(f"{row['name']} at {percent}%: no text in the complement {complement(bar)} "
+                              f"of the bar {bar}")
+    if faults:
+        raise TestFailure("; ".join(faults))
+
+
+@behaviour()
+def LetterInPureFieldGivesTwoBoxes(session):
+    """A letter typed into a pure field whose boosted twin holds another text: two error
+    boxes one after the other, each quoting the text, with Tab keeping the focus in the
+    box, then the focus back in the field; both fields hold the text and the twin keeps
+    its colour."""
+    pure, boosted = session.layout.statistic("Dext")
+    session.click(pure["name"])
+    session.page.shortcut("a")
+    before = session.color(boosted["name"])
+    session.page.type_text("a")
+    session.wait_box("after the letter")
+    tab_stays_inside(session, "ErrorBox")
+    messages = open_error_boxes(session, key="Enter")
+    expect(messages, [example.not_integer_box("a")] * 2, "the boxes")
+    expect(session.page.focused(), pure["name"], "the focus after the boxes")
+    expect(session.value(pure["name"]), "a", "the pure field")
+    expect(session.value(boosted["name"]), "a", "the boosted field")
+    expect(session.color(boosted["name"]), before, "the boosted field's colour")
+
+
+@behaviour()
+def CalculerStopsAtFirstError(session):
+    """"Calculer" stops at its first error and keeps what it wrote before it: after a full
+    calculation, the worked example's statistics with "abc" in the Feu spell field give one
+    box with the words for "abc", the worked example's rank, the gauges and power fields
+    as the first calculation left them, and the focus back on "Calculer"."""
+    layout = session.layout
+    type_worked_example(session, sag="1000")
+    first_rank = session.value(layout.rank()["name"])
+    if first_rank in ("", example.RANK):
+        raise TestFailure(f"the first calculation's rank is {first_rank!r}: the test needs another rank")
+    powers, gauges = session.values(layout.powers()), session.gauge_values(layout.gauges())
+    session.enter(layout.statistic("Sag")[1], example.SAG)
+    session.enter(layout.spells()["Feu"], "abc")
+    session.press_button(CALCULER)
+    messages = open_error_boxes(session, key="Space")
+    expect(messages, [example.not_integer_box("abc")], "the boxes")
+    expect(session.value(layout.rank()["name"]), example.RANK, "the rank written before the failure")
+    expect(session.values(layout.powers()), powers, "the power fields after the failed Calculer")
+    expect(session.gauge_values(layout.gauges()), gauges, "the gauges after the failed Calculer")
+    expect(session.page.focused(), layout.button(CALCULER)["name"], "the focus after the box")
+
+
+def tab_walk(session, modifiers, count):
+    stops = []
+    for _ in range(count):
+        session.page.press("Tab", modifiers=modifiers)
+        name = session.page.focused()
+        selection = session.page.evaluate(
+            """(() => { const e = document.activeElement;
+                return e && e.tagName === 'INPUT' ? [e.selectionStart, e.selectionEnd, e.value.length] : null; })()""")
+        stops.append((name, selection))
+    return stops
+
+
+@behaviour()
+def TabWalksTheTabOrder(session):
+    """From the first field, Tab visits the 26 focusable controls in the rows' tab order and
+    comes back to the first; Shift+Tab walks the same stops backwards; Tab into a field
+    selects its whole text. Between the last control and the first, the focus may pass
+    once through the document (the browser's own stop), as Chromium's Tab does."""
+    order = session.layout.tab_order()
+    expect(len(order), 26, "focusable controls in the rows")
+    expect(session.page.focused(), order[0], "the focus at start")
+    for modifiers, expected in (((), order[1:] + order[:1]), (("Shift",), list(reversed(order)))):
+        stops = tab_walk(session, modifiers, len(order))
+        if [name for name, _ in stops].count("") == 1:
+            stops = [stop for stop in stops if stop[0] != ""] + tab_walk(session, modifiers, 1)
+            print(f"  {'+'.join(modifiers + ('Tab',))} passed once through the document")
+        expect([name for name, _ in stops], expected, f"the stops of {'+'.join(modifiers + ('Tab',))}")
+        for name, selection in stops:
+            if selection is not None and selection[:2] != [0, selection[2]]:
+                raise TestFailure(f"Tab into {name} selected {selection[:2]} of {selection[2]} characters")
+
+
+@behaviour()
+def RankIsReadOnly(session):
+    """The rank field takes the focus but typing, deleting and pasting change nothing."""
+    layout = session.layout
+    type_worked_example(session)
+    rank = layout.rank()
+    session.click(rank["name"])
+    expect(session.page.focused(), rank["name"], "the focus after a click on the rank")
+    session.page.type_text("7x")
+    session.page.press("Backspace", "Delete")
+    session.page.shortcut("a")
+    session.page.press("Backspace")
+    session.page.insert_text("99")
+    session.expect_no_box("after typing into the rank")
+    expect(session.value(rank["name"]), example.RANK, "the rank after typing into it")
+
+
+@behaviour()
+def GreenWhileBoostedExceedsPure(session):
+    """A boosted field is drawn in green, rgb(0, 128, 0), while its value exceeds its pure
+    twin's, and back in the pure field's colour when they are equal or it is lower."""
+    pure, boosted = session.layout.statistic("Force")
+    text_colour = session.color(pure["name"])
+    expect(session.color(boosted["name"]), text_colour, "the boosted colour at start")
+    # Every text typed on the way is an integer, so that no key brings an error box.
+    for pure_text, typed, expected in (("0", "5", "rgb(0, 128, 0)"), ("0", "0", text_colour),
+                                       ("0", "010", "rgb(0, 128, 0)"), ("20", "3", text_colour),
+                                       ("20", "21", "rgb(0, 128, 0)")):
+        if session.value(pure["name"]) != pure_text:
+            session.enter(pure, pure_text)
+            expect(session.value(boosted["name"]), pure_text, "the boosted field after the pure one changed")
+            expect(session.color(boosted["name"]), text_colour, "the colour once the pure field equals it")
+        session.enter(boosted, typed)
+        expect(session.color(boosted["name"]), expected, f"the colour of boosted {typed!r} over pure {pure_text!r}")
+
+
+@behaviour()
+def ClipboardAndUndoRunTheRules(session):
+    """Copying, pasting, undoing and cutting are edits like typing: a pure text copied with
+    Ctrl+C and pasted over a greater boosted value with Ctrl+V takes the green away,
+    Ctrl+Z brings the value and the green back, and Ctrl+X, which empties the field, leaves
+    "0" in it."""
+    pure, boosted = session.layout.statistic("Force")
+    green, text_colour = "rgb(0, 128, 0)", session.color(pure["name"])
+    session.enter(boosted, "9")
+    expect(session.color(boosted["name"]), green, "the colour of boosted 9 over pure 0")
+    session.click(pure["name"])
+    session.page.shortcut("a")
+    session.page.shortcut("c")
+    session.click(boosted["name"])
+    session.page.shortcut("a")
+    session.page.shortcut("v")
+    expect([session.value(boosted["name"]), session.color(boosted["name"])], [pure["text"], text_colour],
+           "the boosted field after Ctrl+V")
+    session.page.shortcut("z")
+    expect([session.value(boosted["name"]), session.color(boosted["name"])], ["9", green],
+           "the boosted field after Ctrl+Z")
+    session.page.shortcut("a")
+    session.page.shortcut("x")
+    expect([session.value(boosted["name"]), session.color(boosted["name"])], ["0", text_colour],
+           "the boosted field after Ctrl+X")
+    session.expect_no_box("after the clipboard and undo")
+
+
+class About:
+    """The about window's elements: the memo and "Ok" by the rows' tab order, and the main
+    window's button that opens it."""
+
+    def __init__(self, session):
+        self.session = session
+        memo, ok = sorted(session.layout.about["controls"], key=lambda row: row["tabPosition"])
+        self.memo, self.ok, self.credits = f"Form2.{memo['name']}", f"Form2.{ok['name']}", memo["text"]
+        self.opener = session.layout.button(ABOUT_BUTTON)["name"]
+
+    def is_open(self):
+        return self.session.page.evaluate("document.getElementById('Form2').open")
+
+    def open(self, what):
+        self.session.press_button(ABOUT_BUTTON)
+        wait_for(self.is_open, 3, f"the about window to open {what}")
+
+    def close_with(self, press, what):
+        press()
+        wait_for(lambda: not self.is_open(), 3, f"{what} to close the about window")
+        expect(self.session.page.focused(), self.opener, f"the focus after {what} closed the about window")
+
+
+@behaviour()
+def AboutWindowFirstShowing(session):
+    """"A propos" opens the about window modally over the main window's top-left corner, at
+    its outer size (the main window's controls leave the accessibility tree); the memo has
+    the focus with the caret at 0 and nothing selected and holds the credits; typing
+    changes nothing; Tab goes to "Ok" and Shift+Tab back, and neither takes the focus out
+    of the window; Escape, twice, presses nothing;
+    Enter on "Ok" closes it, the focus goes back to "A propos" and a boosted value typed
+    before is kept (no second activation)."""
+    layout, page = session.layout, session.page
+    about = About(session)
+    _, boosted = layout.statistic("Force")
+    session.enter(boosted, "5")
+    about.open("the first time")
+    window, main = session.rect("Form2"), session.rect("Form1")
+    place = [round(window[0] - main[0]), round(window[1] - main[1]), round(window[2]), round(window[3])]
+    expect(place, [layout.about["left"], layout.about["top"], layout.about["width"], layout.about["height"]],
+           "the about window's place from the main window's corner, and its outer size")
+    expect(page.ax_nodes("button", CALCULER), [],
+           "the main window's Calculer in the accessibility tree while the about window is open")
+    expect(page.focused(), about.memo, "the focus at the first showing")
+    expect(page.evaluate(f"[{session.element(about.memo)}.selectionStart, {session.element(about.memo)}.selectionEnd]"),
+           [0, 0], "the caret and selection in the memo at the first showing")
+    expect(session.value(about.memo), about.credits, "the memo's text")
+    page.type_text("xy")
+    page.press("Backspace", "Delete")
+    expect(session.value(about.memo), about.credits, "the memo after typing")
+    page.press("Tab")
+    expect(page.focused(), about.ok, "the focus after Tab")
+    page.press("Tab", modifiers=("Shift",))
+    expect(page.focused(), about.memo, "the focus after Shift+Tab")
+    tab_stays_inside(session, "Form2")
+    for _ in range(3):
+        if page.focused() == about.ok:
+            break
+        page.press("Tab")
+    expect(page.focused(), about.ok, "the focus after Tab round the about window")
+    for attempt in (1, 2):
+        page.press("Escape")
+        time.sleep(0.2)
+        if not about.is_open():
+            raise TestFailure(f"Escape ({attempt}) closed the about window")
+        expect(page.focused(), about.ok, f"the focus after Escape ({attempt})")
+    about.close_with(lambda: page.press("Enter"), "Enter on Ok")
+    expect(session.value(boosted["name"]), "5", "the boosted value typed before the about window")
+
+
+@behaviour()
+def AboutWindowKeepsItsFocus(session):
+    """Each later showing of the about window puts the focus on the control that last had
+    it: "Ok" after "Ok" closed it, the memo after the memo had it last."""
+    page = session.page
+    about = About(session)
+    about.open("the first time")
+    page.press("Tab")
+    about.close_with(lambda: page.press("Space"), "Space on Ok")
+    about.open("the second time")
+    expect(page.focused(), about.ok, "the focus at the second showing, after Ok closed it")
+    page.press("Tab", modifiers=("Shift",))
+    expect(page.focused(), about.memo, "the focus after Shift+Tab")
+    about.close_with(lambda: session.click(about.ok), "a click on Ok")
+    about.open("the third time")
+    expect(page.focused(), about.ok, "the focus at the third showing, after a click on Ok")
+
+
+@behaviour()
+def AboutWindowOpensWhereLeft(session):
+    """The about window moved by its title bar (the focus staying where it was) opens
+    again where it was left."""
+    page = session.page
+    about = About(session)
+    about.open("the first time")
+    focused = page.focused()
+    first = session.rect("Form2")
+    title = page.evaluate("document.getElementById('Form2').getAttribute('aria-labelledby')")
+    if not title:
+        raise TestFailure("the about window has no aria-labelledby title")
+    left, top, width, height = session.rect(title)
+    page.drag((left + width / 2, top + height / 2), (left + width / 2 + 37, top + height / 2 + 23))
+    moved = session.rect("Form2")
+    expect([round(moved[0] - first[0]), round(moved[1] - first[1])], [37, 23], "the move of the about window")
+    expect(page.focused(), focused, "the focus after moving the about window")
+    about.close_with(lambda: session.click(about.ok), "a click on Ok")
+    about.open("again")
+    expect([round(v) for v in session.rect("Form2")], [round(v) for v in moved],
+           "the about window's place when opened again")
+
+
+@behaviour()
+def Quitter(session):
+    """"Quitter" ends the session as the program ends: in a tab with a history, which a
+    page may not close, the main window goes (its controls leave the accessibility tree)
+    and a notice with the application title takes the focus on its button, which starts
+    the window again as at its first activation; a tab whose only page it is closes."""
+    layout, page = session.layout, session.page
+    if page.evaluate("history.length") < 2:
+        raise TestFailure("the test needs a tab with a history")
+    type_worked_example(session)
+    session.press_button(QUITTER)
+    wait_for(lambda: not page.ax_nodes("button", CALCULER), 3, "the main window to go")
+    notice = page.evaluate("""(() => { const button = document.activeElement;
+        const notice = button && button.closest('section, [role=dialog], [role=alertdialog], dialog');
+        return button && button.tagName === 'BUTTON' && notice && notice.checkVisibility()
+            ? [notice.textContent, button.textContent] : null; })()""")
+    if notice is None:
+        raise TestFailure("no notice with a focused button after Quitter")
+    if layout.title not in notice[0]:
+        raise TestFailure(f"the notice does not name {layout.title!r}: {notice[0]!r}")
+    page.press("Enter")
+    wait_for(lambda: page.ax_nodes("button", CALCULER), 3, "the main window to come back")
+    check_first_activation(session)
+
+    alone = page.browser.new_page(page.evaluate("location.href"))
+    wait_for(lambda: alone.evaluate("window.puissanceReady !== undefined && document.readyState") == "complete", 10,
+             "the page alone in a new tab")
+    alone.evaluate("window.puissanceReady.then(() => 1)", await_promise=True)
+    alone.ax_click("button", QUITTER)
+    wait_for(lambda: alone.target not in page.browser.targets(), 5, "the tab to close")
+
+
+@behaviour()
+def MillionCharacterPaste(session):
+    """A million characters pasted into a boosted field: one error box, which quotes the
+    text's start and end around an elision and stays narrower than the window; the page
+    is usable afterwards (the worked example still gives rank 3)."""
+    layout, page = session.layout, session.page
+    text = "9" * 1_000_000
+    page.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    _, boosted = layout.statistic("End")
+    session.click(boosted["name"])
+    page.evaluate(f"navigator.clipboard.writeText('9'.repeat({len(text)}))", await_promise=True)
+    page.shortcut("a")
+    started = time.monotonic()
+    page.shortcut("v")
+    messages = open_error_boxes(session, key="Enter")
+    elapsed = time.monotonic() - started
+    expect(len(messages), 1, "error boxes after the paste")
+    message = messages[0]
+    if len(message) > 4100 or " […] " not in message or not message.startswith("'999"):
+        raise TestFailure(f"the box shows {len(message)} characters: {message[:80]!r}…{message[-80:]!r}")
+    box_width = page.evaluate("document.getElementById('ErrorBox').getBoundingClientRect().width")
+    if box_width > page.evaluate("innerWidth"):
+        raise TestFailure(f"the box is {box_width} pixels wide, wider than the page")
+    expect(len(session.value(boosted["name"])), len(text), "the pasted field's length")
+    session.enter(boosted, "0")
+    type_worked_example(session)
+    check_worked_example(session)
+    print(f"  the paste and its box took {elapsed:.2f} s")
+
+
+@behaviour()
+def MarkupShownAsText(session):
+    """Markup typed into a spell field shows literally in the field and in the error box of
+    "Calculer"; no element is made from it, its script never runs and its image is never
+    asked for."""
+    layout, page = session.layout, session.page
+    session.enter(layout.statistic("Sag")[1], example.SAG)
+    session.enter(layout.statistic("Int")[1], example.INT)
+    spell = layout.spells()["Terre"]  # read first
+    for markup in ("<b>x</b>", "<img src=x onerror=window.puissanceMarkupRan=1>"):
+        session.enter(spell, markup)
+        expect(session.value(spell["name"]), markup, "the field's text")
+        session.press_button(CALCULER)
+        box = wait_for(lambda: session.box() is not None and (session.box(),), 3, "the error box")[0]
+        expect(box, example.not_integer_box(markup), "the box's message")
+        made = page.evaluate("[document.querySelectorAll('#ErrorBox b, #ErrorBox img, #Form1 b, #Form1 img').length,"
+                             " typeof window.puissanceMarkupRan]")
+        expect(made, [0, "undefined"], "elements made from the markup, and whether its script ran")
+        expect(open_error_boxes(session), [box], "the boxes")
+    asked = [url for url in page.requests if url.rstrip("/").endswith("/x")]
+    expect(asked, [], "requests for the markup's image")
+
+
+@behaviour()
+def AccessibilityTree(session):
+    """In the accessibility tree every field is a textbox named as its row says (the rank
+    read-only), every gauge a progressbar with its name and value, every button named by
+    its caption; the error box is an alertdialog named by the application title."""
+    layout, page = session.layout, session.page
+    faults = []
+    for row in layout.of_kind("Edit"):
+        try:
+            found = page.ax_find("textbox", row["accessibleName"])
+            if found != row["name"]:
+                faults.append(f"the textbox {row['accessibleName']!r} is {found}, not {row['name']}")
+        except TestFailure as error:
+            faults.append(str(error))
+    for row in layout.of_kind("Button"):
+        try:
+            expect(page.ax_find("button", layout.name_of(row)), row["name"], f"the button {row['text']}")
+        except TestFailure as error:
+            faults.append(str(error))
+    type_worked_example(session)
+    for element, row in layout.gauges().items():
+        nodes = page.ax_nodes("progressbar", row["accessibleName"])
+        if len(nodes) != 1:
+            faults.append(f"{len(nodes)} progressbars named {row['accessibleName']!r}")
+            continue
+        properties = {p["name"]: p["value"].get("value") for p in nodes[0].get("properties", [])}
+        value = nodes[0].get("value", {}).get("value")
+        if str(properties.get("valuenow", value)) not in (str(example.GAUGES[element]), f"{example.GAUGES[element]}%"):
+            faults.append(f"{row['name']}: value {value!r}, properties {properties}")
+        for bound, expected in (("valuemin", 0), ("valuemax", 100)):
+            if properties.get(bound) != expected:
+                faults.append(f"{row['name']}: {bound} {properties.get(bound)!r}")
+    readonly = [n for n in page.ax_nodes("textbox", layout.rank()["accessibleName"])
+                if any(p["name"] == "readonly" and p["value"].get("value") for p in n.get("properties", []))]
+    if len(readonly) != 1:
+        faults.append("the rank's textbox is not read-only in the accessibility tree")
+    session.click(layout.statistic("Sag")[1]["name"])
+    page.shortcut("a")
+    page.type_text("z")
+    session.wait_box("after a letter in boosted Sag")
+    boxes = page.ax_nodes("alertdialog", layout.title)
+    if len(boxes) != 1:
+        faults.append(f"{len(boxes)} alertdialogs named {layout.title!r} with a box open")
+    elif page.ax_element_id(boxes[0]) != "ErrorBox":
+        faults.append("the alertdialog is not #ErrorBox")
+    if page.ax_nodes("button", CALCULER):
+        faults.append("Calculer stays in the accessibility tree while the box is open")
+    open_error_boxes(session)
+    if faults:
+        raise TestFailure("; ".join(faults))
+
+
+@behaviour()
+def ControlsAtTheirPlaces(session):
+    """Every control at its row's place and size inside its parent (a group's children
+    from the group's top-left corner); each label that is not wrapped keeps its right edge
+    at its row's Left + Width; the wrapped rank label shows two lines."""
+    layout = session.layout
+    places = session.page.evaluate("""(names => names.map(name => { const e = document.getElementById(name);
+        if (!e) return null; const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height]; }))""" + f"({json.dumps(list(layout.rows) + ['Form1'])})")
+    rects = dict(zip(list(layout.rows) + ["Form1"], places))
+    if rects["Form1"] is None:
+        raise TestFailure("no #Form1")
+    faults = []
+    for name, row in layout.rows.items():
+        rect = rects[name]
+        if rect is None:
+            faults.append(f"no element {name}")
+            continue
+        parent = rects[row["parent"] or "Form1"]
+        left, top = rect[0] - parent[0], rect[1] - parent[1]
+        if row["kind"] == "Label" and not row["wrapped"]:
+            right = left + rect[2]
+            if abs(right - (row["left"] + row["width"])) > 1:
+                faults.append(f"{name} ends at {right:.1f}, expected {row['left'] + row['width']}")
+            if abs(top - row["top"]) > 1:
+                faults.append(f"{name} at top {top:.1f}, expected {row['top']}")
+            continue
+        for what, got, want in (("left", left, row["left"]), ("top", top, row["top"]),
+                                ("width", rect[2], row["width"]), ("height", rect[3], row["height"])):
+            if abs(got - want) > 0.5:
+                faults.append(f"{name} {what} {got:.1f}, expected {want}")
+    for row in layout.of_kind("Label"):
+        if row["wrapped"]:
+            lines = session.page.evaluate(f"""(() => {{ const range = document.createRange();
+                range.selectNodeContents({session.element(row['name'])});
+                return new Set([...range.getClientRects()].map(r => Math.round(r.top))).size; }})()""")
+            if lines != 2:
+                faults.append(f"{row['name']} shows {lines} lines, expected 2")
+    if faults:
+        raise TestFailure("; ".join(faults))
+
+
+def run(name, web_dir, layout, screenshots):
+    function, opened = TESTS[name]
+    with Chromium() as browser:
+        page = browser.new_page()
+        site = Site(os.path.join(web_dir, "site")) if opened == "site" else None
+        try:
+            url = site.origin + "/" if site else "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
+            page.open(url)
+            session = Session(page, layout, site.origin if site else "file://")
+            try:
+                function(session)
+                page.check_faults()
+            finally:
+                if screenshots:
+                    os.makedirs(screenshots, exist_ok=True)
+                    page.save_screenshot(os.path.join(screenshots, f"{name}.png"))
+            for note in page.notes:
+                print(f"  note: {note}")
+        finally:
+            if site:
+                site.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("web_dir", nargs="?")
+    parser.add_argument("tests", nargs="*")
+    parser.add_argument("--list", action="store_true", help="print the tests' names, one a line")
+    parser.add_argument("--screenshots", help="keep each test's last picture in this folder")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(TESTS))
+        return 0
+    names = args.tests or list(TESTS)
+    unknown = [name for name in names if name not in TESTS]
+    if unknown or not args.web_dir:
+        parser.error(f"unknown tests {unknown}" if unknown else "WEB_DIR is needed")
+    layout = Layout(os.path.join(args.web_dir, "controls.json"))
+    failed = 0
+    for name in names:
+        print(f"{name}: {TESTS[name][0].__doc__.split(chr(10))[0]}", flush=True)
+        bound_run(TIME_LIMIT)
+        try:
+            run(name, args.web_dir, layout, args.screenshots)
+            print(f"PASS {name}", flush=True)
+        except TestFailure as error:
+            failed += 1
+            print(f"FAIL {name}: {error}", flush=True)
+        except Exception:  # noqa: BLE001  (a fault of the test itself still fails the run)
+            failed += 1
+            traceback.print_exc()
+            print(f"FAIL {name}", flush=True)
+        finally:
+            unbound_run()
+    print(f"{len(names) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
