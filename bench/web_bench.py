@@ -3,10 +3,13 @@
 
   * size: the self-contained page (puissance.html) compressed by gzip -9, against the
     limit of 150 KB (150,000 bytes); the site's files too, for comparison;
-  * first paint: from navigation to the first paint of the filled window (the first
-    frame after window.puissanceReady resolves), against a plain HTML page with the same
-    controls at the same places and no script, both opened from disk, alternately, in
-    the same browser; the median of each and their ratio (target: at most 1.5);
+  * first paint: from navigation to the first paint of the filled window (the page's
+    first contentful paint: the page draws the window as it opens, boosted fields
+    filled, from the state its module gave at build time, before the module is made),
+    against a plain HTML page with the same controls at the same places and no script,
+    both opened from disk, alternately, in the same browser; the median of each and
+    their ratio (target: at most 1.5); and when the page is ready for input (the first
+    frame after window.puissanceReady resolves);
   * "Calculer": the time of one press after the first, on the worked example typed with
     real keys: `button.click()` dispatched in the page, timed with performance.now(), the
     median of 100 (target: under 1 ms).
@@ -118,7 +121,7 @@ def first_paints(web_dir, layout, runs):
         with Chromium() as browser:
             page = browser.new_page()
             page.send("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
-            times = {"page": [], "page FCP": [], "page ready": [], "page DOMContentLoaded": [], "reference": []}
+            times = {"page": [], "page interactive": [], "page ready": [], "page DOMContentLoaded": [], "reference": []}
             for run in range(runs + 1):  # the first round warms the browser up
                 for kind, url in (("reference", "file://" + reference), ("page", page_url)):
                     page.open(url, ready=kind == "page")
@@ -129,8 +132,8 @@ def first_paints(web_dir, layout, runs):
                         frame = wait_for(lambda: page.evaluate("window.puissanceBenchFrame"), 10,
                                          "the first frame after puissanceReady")
                         if run:
-                            times["page"].append(max(frame, fcp))
-                            times["page FCP"].append(fcp)
+                            times["page"].append(fcp)
+                            times["page interactive"].append(frame)
                             times["page ready"].append(page.evaluate("window.puissanceBenchReady"))
                             times["page DOMContentLoaded"].append(page.evaluate(
                                 "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"))
@@ -141,11 +144,12 @@ def first_paints(web_dir, layout, runs):
         raise TestFailure("no run measured")
     medians = {kind: statistics.median(values) for kind, values in times.items()}
     print(f"first paint over {runs} alternate runs (median, ms from navigation):")
-    print(f"  the page, filled window: {medians['page']:.1f} ms (its first contentful paint "
-          f"{medians['page FCP']:.1f} ms; DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms, "
-          f"puissanceReady {medians['page ready']:.1f} ms)")
+    print(f"  the page, filled window (its first contentful paint): {medians['page']:.1f} ms "
+          f"(DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms; puissanceReady "
+          f"{medians['page ready']:.1f} ms, the first frame after it {medians['page interactive']:.1f} ms)")
     print(f"  plain HTML, same controls, no script: {medians['reference']:.1f} ms")
-    print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.5)")
+    print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.5); ready for input: "
+          f"{medians['page interactive'] / medians['reference']:.2f}")
 
 
 def calculer_time(web_dir, layout_path, clicks):

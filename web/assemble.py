@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the page twice from the same sources:
 
-  OUT/site/         index.html, style.css, start.js, main.js, the module (.mjs and
-                    .wasm), the font, the manifest and the icon: for a web server;
+  OUT/site/         index.html, style.css, start.js, main.js, layout.js (the windows'
+                    rows), the module (.mjs and .wasm), the font, the manifest and the
+                    icon: for a web server;
   OUT/puissance.html  the same page in one file, which opens from disk (file:) with no
                     server: the style and one module script inline, the latter made of
                     the module's loader, main.js and the module's code and the font in
@@ -104,6 +105,8 @@ def main():
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
     write(os.path.join(site, ICON_FILE), icon)
+    write(os.path.join(site, "layout.js"), "// Both windows' rows as the module gives them.\nexport default "
+          + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";\n")
     write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
@@ -120,10 +123,16 @@ def main():
     script = "\n".join([
         "const PuissanceWasm = " + json.dumps(base64.b64encode(read(wasm_path, "rb")).decode()) + ";",
         "const PuissanceFont = " + json.dumps(base64.b64encode(read(args.font, "rb")).decode()) + ";",
-        "const Decode = (text) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));",
+        "const PuissanceLayout = " + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";",
+        "const Decode = (text) => {",
+        "  const binary = atob(text);",
+        "  const bytes = new Uint8Array(binary.length);",
+        "  for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);",
+        "  return bytes;",
+        "};",
         loader,
         replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
-        f"Start({factory}, {{ font: Decode(PuissanceFont).buffer, wasmBinary: Decode(PuissanceWasm) }});",
+        f"Start({factory}, {{ layout: PuissanceLayout, font: Decode(PuissanceFont).buffer, wasmBinary: Decode(PuissanceWasm) }});",
         "",
     ])
     if "</script" in script.lower() or "</style" in style.lower():

@@ -405,23 +405,31 @@ function Build() {
 }
 
 async function Run(Factory, resources) {
-  // Without its font the page still works, in the browser's sans-serif face.
+  // The window as it opens is drawn first, from the state the module gave when the page
+  // was built, while the module is made; it takes no input until its own module is there
+  // and has been activated.
+  Layout = resources.layout;
+  Build();
+  Form1.inert = true;
+  // Without its font the page still works, in the browser's sans-serif face. The gauges'
+  // texts are drawn with it, so it comes first.
   const face = new FontFace(FontFamily, resources.font);
-  const font = face.load().then(
+  await face.load().then(
     () => document.fonts.add(face),
     (error) => console.warn('The page font did not load:', error),
   );
-  const [module] = await Promise.all([Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}), font]);
-  Module = new TModule(module);
-  Layout = Module.Call('Layout');
-  Build();
+  for (const update of Layout.opening) Apply(update);
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+  Module = new TModule(await Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}));
   Apply(Module.Call('Restart'));
+  Form1.inert = false;
   FirstFocus();
 }
 
-// Starts the page with the module's factory and its resources: `font`, a FontFace source
-// (a url() or the bytes), and `wasmBinary`, the module's code when it is not a file beside
-// the module. window.puissanceReady settles when the page is ready for the user.
+// Starts the page with the module's factory and its resources: `layout`, both windows'
+// rows as the module gave them when the page was built (controls.json), `font`, a FontFace
+// source (a url() or the bytes), and `wasmBinary`, the module's code when it is not a file
+// beside the module. window.puissanceReady settles when the page is ready for the user.
 export function Start(Factory, resources) {
   const ready = Run(Factory, resources);
   window.puissanceReady = ready;
