@@ -473,6 +473,32 @@ def TabWalksTheTabOrder(session):
 
 
 @behaviour()
+def ScrollBarsOnlyBelowTheExtent(session):
+    """The page scrolls only when its viewport is smaller than the controls' extent: at the
+    extent no scroll bar, one pixel narrower or lower the page scrolls that way, and a
+    larger viewport moves no control."""
+    extent = (session.layout.main["extentRight"], session.layout.main["extentBottom"])
+    first = session.layout.tab_order()[0]
+    place = f"JSON.stringify(document.getElementById({json.dumps(first)}).getBoundingClientRect())"
+    at_start = session.page.evaluate(place)
+    cases = [
+        ("the extent", extent, (False, False)),
+        ("one pixel narrower", (extent[0] - 1, extent[1] + 40), (True, False)),
+        ("one pixel lower", (extent[0] + 40, extent[1] - 1), (False, True)),
+        ("larger", (extent[0] + 300, extent[1] + 300), (False, False)),
+    ]
+    for name, (width, height), expected in cases:
+        session.page.send("Emulation.setDeviceMetricsOverride",
+                          {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        scrolls = session.page.evaluate("""(() => { const page = document.scrollingElement;
+            return [page.scrollWidth > page.clientWidth, page.scrollHeight > page.clientHeight]; })()""")
+        expect(tuple(scrolls), expected, f"scrolling (horizontal, vertical) at {name}, {width}×{height}")
+        if not any(expected):
+            expect(session.page.evaluate(place), at_start, f"the first field's place at {name}")
+    session.page.send("Emulation.clearDeviceMetricsOverride")
+
+
+@behaviour()
 def RankIsReadOnly(session):
     """The rank field takes the focus but typing, deleting and pasting change nothing."""
     layout = session.layout
