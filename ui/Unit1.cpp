@@ -94,21 +94,21 @@ QWidget* WidgetOf(const TForm1& form, const TControlRow& row)
 }
 
 // One control of each kind, made from its row in `parent`.
-TGroupBox* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TGroupBox* F::*)
+TGroupBox* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TGroupBox* TForm1::*)
 {
     auto* group = new TGroupBox(text, parent);
     group->setGeometry(place);
     return group;
 }
 
-TButton* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TButton* F::*)
+TButton* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TButton* TForm1::*)
 {
     auto* button = new TButton(text, parent);
     button->setGeometry(place);
     return button;
 }
 
-QLabel* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, QLabel* F::*)
+QLabel* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, QLabel* TForm1::*)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -127,7 +127,7 @@ QLabel* Create(const TControlRow& row, const QRect& place, const QString& text, 
     return label;
 }
 
-TEdit* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, TEdit* F::*)
+TEdit* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, TEdit* TForm1::*)
 {
     auto* field = new TEdit(parent);
     field->setGeometry(place);
@@ -136,7 +136,7 @@ TEdit* Create(const TControlRow& row, const QRect& place, const QString& text, Q
     return field;
 }
 
-TGauge* Create(const TControlRow& row, const QRect& place, const QString&, QWidget* parent, TGauge* F::*)
+TGauge* Create(const TControlRow& row, const QRect& place, const QString&, QWidget* parent, TGauge* TForm1::*)
 {
     auto* gauge = new TGauge(parent);
     gauge->setGeometry(place);
@@ -220,8 +220,10 @@ void TForm1::CreateControls()
         QWidget* const parent = parentOf(row.Parent);
         const QString text = QString::fromUtf8(row.Text);
         const QRect place(row.Left, row.Top, row.Width, row.Height);
-        QWidget* const created = std::visit([&](auto member) -> QWidget* { return this->*member = Create(row, place, text, parent, member); },
-                                            attachment->Member);
+        const auto create = [&](auto member) -> QWidget* {
+            return this->*member = Create(row, place, text, parent, member);
+        };
+        QWidget* const created = std::visit(create, attachment->Member);
         created->setObjectName(QString::fromLatin1(row.Name));
         if (row.AccessibleName)
             created->setAccessibleName(QString::fromUtf8(row.AccessibleName));
