@@ -101,6 +101,17 @@ std::span<const TControlRow> AboutControls()
     return AboutRows;
 }
 
+const char* ParentName(TParent parent)
+{
+    switch (parent) {
+    case TParent::GroupBox1: return "GroupBox1";
+    case TParent::GroupBox3: return "GroupBox3";
+    case TParent::GroupBox4: return "GroupBox4";
+    case TParent::ClientArea: break;
+    }
+    return nullptr;
+}
+
 const TControlRow* FindControl(std::span<const TControlRow> rows, std::string_view name)
 {
     const auto found = std::find_if(rows.begin(), rows.end(), [name](const TControlRow& row) { return row.Name == name; });

@@ -83,6 +83,9 @@ extern const TWindowRow AboutWindow;
 std::span<const TControlRow> MainControls();
 std::span<const TControlRow> AboutControls();
 
+// The name of the group a control sits in ("GroupBox1"...), or nullptr for the client area.
+const char* ParentName(TParent parent);
+
 // The row named `name`, or nullptr.
 const TControlRow* FindControl(std::span<const TControlRow> rows, std::string_view name);
 // The row with `role` (of a kind other than None), or nullptr.

@@ -25,13 +25,8 @@ const char* KindName(TControlKind kind)
 // The parent's name, or JSON's null for the client area.
 std::string ParentJson(TParent parent)
 {
-    switch (parent) {
-    case TParent::ClientArea: return "null";
-    case TParent::GroupBox1: return JsonString("GroupBox1");
-    case TParent::GroupBox3: return JsonString("GroupBox3");
-    case TParent::GroupBox4: return JsonString("GroupBox4");
-    }
-    return "null";
+    const char* name = ParentName(parent);
+    return name ? JsonString(name) : "null";
 }
 
 std::string Number(int value)

@@ -20,9 +20,7 @@ TEST(ControlsTest, RowsAreWhatTheViewsBuildFrom)
             SCOPED_TRACE(row.Name);
             EXPECT_TRUE(names.insert(row.Name).second) << "two rows named " << row.Name;
             if (row.Parent != TParent::ClientArea) {
-                const char* const group = row.Parent == TParent::GroupBox1   ? "GroupBox1"
-                                          : row.Parent == TParent::GroupBox3 ? "GroupBox3"
-                                                                             : "GroupBox4";
+                const char* const group = ParentName(row.Parent);
                 EXPECT_TRUE(names.contains(group)) << "the parent comes later";
                 EXPECT_EQ(FindControl(rows, group)->Kind, TControlKind::GroupBox);
             }
@@ -92,9 +90,7 @@ TEST(ControlsTest, ControlsLieInsideTheirParentsAndReachTheExtent)
                 bottom = std::max(bottom, row.Top + row.Height);
                 continue;
             }
-            const char* const group = row.Parent == TParent::GroupBox1   ? "GroupBox1"
-                                      : row.Parent == TParent::GroupBox3 ? "GroupBox3"
-                                                                         : "GroupBox4";
+            const char* const group = ParentName(row.Parent);
             const TControlRow* parent = FindControl(rows, group);
             EXPECT_LE(row.Left + row.Width, parent->Width);
             EXPECT_LE(row.Top + row.Height, parent->Height);
