@@ -16,14 +16,15 @@ using enum TStat;
 
 // What assistive technologies call a field or gauge is its group, row and column as the
 // window shows them: the labels beside them are placed by hand, not tied to them, so a
-// view could not find these names itself. The Eau fields come before the Air fields in
+// view could not find these names itself. A group is called by its caption without the
+// blanks that widen the gap in its frame. The Eau fields come before the Air fields in
 // tab order, and "Quitter" before "Calculer" and "A propos".
 // clang-format off
 const TControlRow MainRows[] = {
 //   name        kind      parent      left top  width height text  tab  accessible name  role  options  colour
-    {"GroupBox1", GroupBox, ClientArea, 6, 6, 259, 241, "    Statistiques :    ", 0, nullptr, {}},
-    {"GroupBox3", GroupBox, ClientArea, 270, 6, 197, 243, "   Puissance de sort :    ", 0, nullptr, {}},
-    {"GroupBox4", GroupBox, ClientArea, 6, 254, 551, 211, "   Puissance elementaliste :   ", 0, nullptr, {}},
+    {"GroupBox1", GroupBox, ClientArea, 6, 6, 259, 241, "    Statistiques :    ", 0, "Statistiques :", {}},
+    {"GroupBox3", GroupBox, ClientArea, 270, 6, 197, 243, "   Puissance de sort :    ", 0, "Puissance de sort :", {}},
+    {"GroupBox4", GroupBox, ClientArea, 6, 254, 551, 211, "   Puissance elementaliste :   ", 0, "Puissance elementaliste :", {}},
 
     {"Label6", Label, GroupBox1, 92, 46, 16, 13, "Pur", 0, nullptr, {}},
     {"Label7", Label, GroupBox1, 144, 46, 33, 13, "Booste", 0, nullptr, {}},
@@ -78,14 +79,15 @@ const TControlRow MainRows[] = {
     {"Edit37", Edit, GroupBox4, 498, 121, 41, 21, "", 22, "Puissance elementaliste, Lumiere", PowerRole(Lumiere)},
     {"Edit38", Edit, GroupBox4, 498, 146, 41, 21, "", 23, "Puissance elementaliste, Necro", PowerRole(Necro)},
 
-    {"Button1", Button, ClientArea, 482, 116, 75, 25, "Quitter", 24, nullptr, {}},
-    {"Button2", Button, ClientArea, 480, 44, 75, 25, "Calculer", 25, nullptr, {}},
-    {"Button3", Button, ClientArea, 482, 80, 75, 25, "A propos", 26, nullptr, {}},};
+    {"Button1", Button, ClientArea, 482, 116, 75, 25, "Quitter", 24, nullptr, {}, NoOption, clBlack, TCommand::Quit},
+    {"Button2", Button, ClientArea, 480, 44, 75, 25, "Calculer", 25, nullptr, {}, NoOption, clBlack, TCommand::Calculate},
+    {"Button3", Button, ClientArea, 482, 80, 75, 25, "A propos", 26, nullptr, {}, NoOption, clBlack, TCommand::About},
+};
 
 // The memo's text is the credits (Credits.h).
 const TControlRow AboutRows[] = {
     {"Memo1", Memo, ClientArea, 8, 8, 329, 85, "", 1, "A propos, texte", {}, ReadOnly},
-    {"Button1", Button, ClientArea, 148, 108, 75, 25, "Ok", 2, nullptr, {}},
+    {"Button1", Button, ClientArea, 148, 108, 75, 25, "Ok", 2, nullptr, {}, NoOption, clBlack, TCommand::Close},
 };
 // clang-format on
 

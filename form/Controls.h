@@ -40,6 +40,15 @@ constexpr TRole PowerRole(TElement element) { return {TRoleKind::Power, static_c
 constexpr TRole GaugeRole(TElement element) { return {TRoleKind::Gauge, static_cast<uint8_t>(element)}; }
 constexpr TRole RankRole() { return {TRoleKind::Rank, 0}; }
 
+// What pressing a button does; every view binds a button by its command, not by its name.
+enum class TCommand : uint8_t {
+    None,
+    Quit,      // ends the program (the main window's "Quitter")
+    Calculate, // runs "Calculer"
+    About,     // shows the about window
+    Close,     // closes the about window
+};
+
 enum TOption : uint8_t {
     NoOption = 0,
     ReadOnly = 1, // a field the user cannot type into (it still takes the focus)
@@ -60,6 +69,7 @@ struct TControlRow {
     TRole Role;
     uint8_t Options = NoOption;
     TColor Color = clBlack; // a gauge's bar
+    TCommand Command = TCommand::None; // a button's
 };
 
 struct TWindowRow {

@@ -22,12 +22,6 @@ const char* KindName(TControlKind kind)
     return "";
 }
 
-// The parent's name, or JSON's null for the client area.
-std::string ParentJson(TParent parent)
-{
-    const char* name = ParentName(parent);
-    return name ? JsonString(name) : "null";
-}
 
 std::string Number(int value)
 {
@@ -39,32 +33,35 @@ std::string Boolean(bool value)
     return value ? "true" : "false";
 }
 
-// What assistive technologies call the control: the row's accessible name, or for a group
-// its caption without the blanks that widen the gap in its frame, as the window says it;
-// JSON's null where the control's own text names it.
-std::string AccessibleNameJson(const TControlRow& row)
+const char* CommandName(TCommand command)
 {
-    if (row.AccessibleName)
-        return JsonString(row.AccessibleName);
-    if (row.Kind != TControlKind::GroupBox)
-        return "null";
-    const std::string_view caption = row.Text;
-    const size_t first = caption.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return JsonString("");
-    return JsonString(caption.substr(first, caption.find_last_not_of(' ') + 1 - first));
+    switch (command) {
+    case TCommand::Quit: return "Quit";
+    case TCommand::Calculate: return "Calculate";
+    case TCommand::About: return "About";
+    case TCommand::Close: return "Close";
+    case TCommand::None: break;
+    }
+    return nullptr;
+}
+
+// A JSON string, or JSON's null for no text.
+std::string OptionalString(const char* text)
+{
+    return text ? JsonString(text) : "null";
 }
 
 // `text` replaces the row's own text when not null.
 std::string ControlJson(const TControlRow& row, const std::string* text)
 {
     std::string json = "{\"name\":" + JsonString(row.Name) + ",\"kind\":" + JsonString(KindName(row.Kind))
-                       + ",\"parent\":" + ParentJson(row.Parent) + ",\"left\":" + Number(row.Left)
+                       + ",\"parent\":" + OptionalString(ParentName(row.Parent)) + ",\"left\":" + Number(row.Left)
                        + ",\"top\":" + Number(row.Top) + ",\"width\":" + Number(row.Width)
                        + ",\"height\":" + Number(row.Height) + ",\"text\":" + JsonString(text ? *text : row.Text)
-                       + ",\"tabPosition\":" + Number(row.TabPosition) + ",\"accessibleName\":" + AccessibleNameJson(row)
+                       + ",\"tabPosition\":" + Number(row.TabPosition) + ",\"accessibleName\":" + OptionalString(row.AccessibleName)
                        + ",\"readOnly\":" + Boolean(row.Options & ReadOnly)
-                       + ",\"wrapped\":" + Boolean(row.Options & Wrapped);
+                       + ",\"wrapped\":" + Boolean(row.Options & Wrapped)
+                       + ",\"command\":" + OptionalString(CommandName(row.Command));
     if (row.Kind == TControlKind::Gauge)
         json += ",\"color\":" + JsonString(CssColor(row.Color));
     return json + "}";

@@ -29,8 +29,8 @@ std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows)
 // Both windows, named by their window names ("Form1", "Form2"): caption, place (the about
 // window's relative to the main window's), outer size, the controls' extent and the
 // controls in DocumentOrder(), each with its row's place, size, text, tab position,
-// accessible name (a group's is its caption without its padding blanks), options and
-// colour; the about window's memo holds the credits. Also
+// accessible name, options, colour and command ("Quit", "Calculate", "About", "Close" or
+// null); the about window's memo holds the credits. Also
 // the application title, the font's pixel size and text height, and the y of a group's
 // frame line.
 std::string LayoutJson(std::string_view applicationTitle);

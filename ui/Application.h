@@ -29,8 +29,8 @@ QByteArray PlatformToOpen(const QByteArray& chosen, const QByteArray& x11Display
 
 // The name of the installed desktop entry, without ".desktop", and the AppStream component
 // id: docks match the windows (WM_CLASS on X11, the application id on Wayland) to the
-// entry by it.
-inline constexpr char DesktopEntryName[] = "org.example.puissance";
+// entry by it. Set once, in the top CMakeLists.txt.
+inline constexpr char DesktopEntryName[] = PUISSANCE_APP_ID;
 
 // Catches what escapes a handler's body; exceptions never cross Qt's event loop.
 class TQtApplication : public QApplication {

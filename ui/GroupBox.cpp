@@ -6,8 +6,6 @@
 TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QWidget(parent), FCaption(caption)
 {
     setFocusPolicy(Qt::NoFocus);
-    // A screen reader names the group as the window shows it, without the padding blanks.
-    setAccessibleName(caption.trimmed());
 }
 
 void TGroupBox::paintEvent(QPaintEvent*)

@@ -89,18 +89,19 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
     const char* const rows[] = {
         R"({"name":"Label47","kind":"Label","parent":"GroupBox3","left":14,"top":192,"width":99,"height":27,)"
         R"("text":"Rang de puissance magique brute : ","tabPosition":0,"accessibleName":null,"readOnly":false,)"
-        R"("wrapped":true})",
+        R"("wrapped":true,"command":null})",
         R"({"name":"Edit39","kind":"Edit","parent":"GroupBox3","left":138,"top":195,"width":41,"height":21,)"
         R"("text":"","tabPosition":17,"accessibleName":"Rang de puissance magique brute","readOnly":true,)"
-        R"("wrapped":false})",
+        R"("wrapped":false,"command":null})",
         R"({"name":"Gauge3","kind":"Gauge","parent":"GroupBox4","left":72,"top":74,"width":411,"height":17,)"
         R"("text":"","tabPosition":0,"accessibleName":"Jauge Air","readOnly":false,"wrapped":false,)"
-        R"("color":"ButtonFace"})",
+        R"("command":null,"color":"ButtonFace"})",
         R"({"name":"GroupBox3","kind":"GroupBox","parent":null,"left":270,"top":6,"width":197,"height":243,)"
         R"("text":"   Puissance de sort :    ","tabPosition":0,"accessibleName":"Puissance de sort :",)"
-        R"("readOnly":false,"wrapped":false})",
+        R"("readOnly":false,"wrapped":false,"command":null})",
         R"({"name":"Button1","kind":"Button","parent":null,"left":148,"top":108,"width":75,"height":25,)"
-        R"("text":"Ok","tabPosition":2,"accessibleName":null,"readOnly":false,"wrapped":false})",
+        R"("text":"Ok","tabPosition":2,"accessibleName":null,"readOnly":false,"wrapped":false,)"
+        R"("command":"Close"})",
     };
     for (const char* row : rows)
         EXPECT_NE(layout.find(row), std::string::npos) << row;
