@@ -14,3 +14,8 @@ enum TColor : uint32_t {
     clBtnFace = 0x8000000Fu,    // the desktop's colour for the face of windows and buttons
     clWindowText = 0x80000008u, // the desktop's colour for text in windows
 };
+
+// A plain colour's channels, 0..255 (meaningless for a system colour).
+constexpr int Red(TColor color) { return static_cast<int>(static_cast<uint32_t>(color) & 0xFFu); }
+constexpr int Green(TColor color) { return static_cast<int>((static_cast<uint32_t>(color) >> 8) & 0xFFu); }
+constexpr int Blue(TColor color) { return static_cast<int>((static_cast<uint32_t>(color) >> 16) & 0xFFu); }

@@ -139,3 +139,21 @@ std::vector<const TControlRow*> TabOrder(std::span<const TControlRow> rows)
               [](const TControlRow* a, const TControlRow* b) { return a->TabPosition < b->TabPosition; });
     return order;
 }
+
+std::string GaugeText(int percent)
+{
+    return std::to_string(percent) + "%";
+}
+
+std::string_view LongestCaption()
+{
+    std::string_view longest;
+    for (const auto rows : {MainControls(), AboutControls()}) {
+        for (const TControlRow& row : rows) {
+            if (row.Kind != TControlKind::Edit && row.Kind != TControlKind::Memo
+                && std::string_view(row.Text).size() > longest.size())
+                longest = row.Text;
+        }
+    }
+    return longest;
+}

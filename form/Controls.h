@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,17 @@ struct TWindowRow {
 // The window font: 11 pixels, whose text is 13 pixels high.
 inline constexpr int FontPixelSize = 11;
 inline constexpr int TextHeight = 13;
+
+// The y of a group's frame line for a window font whose text is `textHeight` pixels high:
+// half the text height, less one (5 for a 13-pixel text).
+constexpr int GroupFrameTop(int textHeight) { return textHeight / 2 - 1; }
+
+// The text a gauge shows for a percentage: "91%".
+std::string GaugeText(int percent);
+
+// The longest caption of the two windows (in bytes of UTF-8): the one that needs the
+// widest place in any font, against which a substitute face is narrowed.
+std::string_view LongestCaption();
 
 extern const TWindowRow MainWindow;
 extern const TWindowRow AboutWindow;

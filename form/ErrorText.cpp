@@ -115,3 +115,8 @@ std::string ApplicationTitleFromPath(std::string_view programPath)
     });
     return title;
 }
+
+std::string ErrorBoxShownText(std::string_view message)
+{
+    return ErrorBoxDisplayText(ErrorBoxText(message));
+}

@@ -15,6 +15,9 @@ std::string ErrorBoxText(std::string_view message);
 // than the screen.
 std::string ErrorBoxDisplayText(std::string_view text);
 
+// What every error box shows for a raised message: ErrorBoxDisplayText(ErrorBoxText(message)).
+std::string ErrorBoxShownText(std::string_view message);
+
 // The application title: the program file's name after its last "/", cut before its
 // first ".", every character after the first in lower case ("/usr/games/Puissance" and
 // "PUISSANCE.X" give "Puissance").

@@ -21,16 +21,17 @@ public:
         if (FModel.FProgress[Index(gauge)] == clamped)
             return;
         FModel.FProgress[Index(gauge)] = clamped;
-        FModel.MarkChanged(*FindControl(MainControls(), GaugeRole(gauge)));
+        FModel.Changed(*FindControl(MainControls(), GaugeRole(gauge)));
     }
 
 private:
     TFormModel& FModel;
 };
 
-TFormModel::TFormModel()
-    : FErrorReport([this](const std::string& message) { FMessages.push_back(ErrorBoxText(message)); }),
-      FChanged(MainControls().size(), false), FStatFields(FErrorReport)
+TFormModel::TFormModel(TErrorReport errorReport)
+    : FErrorReport(errorReport ? std::move(errorReport)
+                               : [this](const std::string& message) { FMessages.push_back(ErrorBoxShownText(message)); }),
+      FChanged(MainControls().size(), false), FOnActivate([this] { CopyPureToBoosted(); }), FStatFields(FErrorReport)
 {
     BindStatRules(FStatFields);
     for (const TControlRow& row : MainControls()) {
@@ -46,7 +47,7 @@ TFormModel::TFormModel()
         }
         FFields.emplace_back(&row, field);
         // A rule's assignment or colour change is shown; the user's edit is on screen already.
-        field->SetOnDisplay([this, &row] { MarkChanged(row); });
+        field->SetOnDisplay([this, &row] { Changed(row); });
     }
 }
 
@@ -64,9 +65,17 @@ const TEntryField* TFormModel::Field(std::string_view control) const
     return const_cast<TFormModel*>(this)->Field(control);
 }
 
-void TFormModel::MarkChanged(const TControlRow& row)
+void TFormModel::Changed(const TControlRow& row)
 {
     FChanged[static_cast<size_t>(&row - MainControls().data())] = true;
+    if (FOnDisplay)
+        FOnDisplay(row);
+}
+
+void TFormModel::BindChange(std::string_view control, std::function<void()> rule)
+{
+    if (TEntryField* field = Field(control))
+        field->SetOnChange(std::move(rule));
 }
 
 void TFormModel::UserChanged(std::string_view control, const std::string& text)
@@ -83,7 +92,7 @@ void TFormModel::Activate()
     if (FActivated)
         return;
     FActivated = true;
-    Protect([this] { FStatFields.CopyPureToBoosted(); });
+    Protect(FOnActivate);
 }
 
 void TFormModel::Calculer()

@@ -93,9 +93,8 @@ std::string FieldJson(const TFormModel& model, const TControlRow& row)
 std::string GaugeJson(const TFormModel& model, const TControlRow& row)
 {
     const int32_t value = model.Progress(static_cast<TElement>(row.Role.Index));
-    // The gauge shows its percentage by the format "%d%%"; its range is 0 to 100.
     return "{\"name\":" + JsonString(row.Name) + ",\"value\":" + Number(value)
-           + ",\"text\":" + JsonString(std::to_string(value) + "%") + "}";
+           + ",\"text\":" + JsonString(GaugeText(value)) + "}";
 }
 
 // The field or gauge named `name` as it stands; empty for any other control.
@@ -111,25 +110,30 @@ std::string ControlStateJson(const TFormModel& model, std::string_view name)
     return {};
 }
 
+// The controls' states, comma-separated, for the names that are fields or gauges.
 template <class TNames>
-std::string UpdateJson(const TFormModel& model, const TNames& names, const std::vector<std::string>& messages)
+std::string ControlsJson(const TFormModel& model, const TNames& names)
 {
-    std::string json = "{\"changed\":[";
-    bool first = true;
+    std::string json;
     for (const auto& name : names) {
         const std::string control = ControlStateJson(model, name);
         if (control.empty())
             continue;
-        if (!first)
+        if (!json.empty())
             json += ',';
-        first = false;
         json += control;
     }
-    json += "],\"messages\":[";
+    return json;
+}
+
+// An update: the changed controls' states, comma-separated, and the error boxes' texts.
+std::string UpdateJson(const std::string& controls, const std::vector<std::string>& messages)
+{
+    std::string json = "{\"changed\":[" + controls + "],\"messages\":[";
     for (size_t k = 0; k < messages.size(); ++k) {
         if (k > 0)
             json += ',';
-        json += JsonString(ErrorBoxDisplayText(messages[k]));
+        json += JsonString(messages[k]);
     }
     return json + "]}";
 }
@@ -170,9 +174,8 @@ std::string CssColor(TColor color)
     case clWindowText: return "FieldText";
     default: break;
     }
-    const auto value = static_cast<uint32_t>(color);
-    return "rgb(" + std::to_string(value & 0xFFu) + ", " + std::to_string((value >> 8) & 0xFFu) + ", "
-           + std::to_string((value >> 16) & 0xFFu) + ")";
+    return "rgb(" + std::to_string(Red(color)) + ", " + std::to_string(Green(color)) + ", "
+           + std::to_string(Blue(color)) + ")";
 }
 
 std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows)
@@ -195,8 +198,7 @@ std::string LayoutJson(std::string_view applicationTitle)
 {
     return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
            + ",\"textHeight\":" + Number(TextHeight)
-           // A group's frame line runs at half the text height, less one.
-           + ",\"groupFrameTop\":" + Number(TextHeight / 2 - 1) + ",\"windows\":{"
+           + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight)) + ",\"windows\":{"
            + WindowJson(MainWindow, MainControls(), {}) + "," + WindowJson(AboutWindow, AboutControls(), CreditsText())
            + "}}";
 }
@@ -205,7 +207,12 @@ std::string TakeUpdateJson(TFormModel& model)
 {
     const std::vector<std::string> changed = model.TakeChanged();
     const std::vector<std::string> messages = model.TakeMessages();
-    return UpdateJson(model, changed, messages);
+    return UpdateJson(ControlsJson(model, changed), messages);
+}
+
+std::string ErrorUpdateJson(std::string_view message)
+{
+    return UpdateJson({}, {ErrorBoxShownText(message)});
 }
 
 std::string StateJson(const TFormModel& model)
@@ -213,5 +220,5 @@ std::string StateJson(const TFormModel& model)
     std::vector<std::string_view> names;
     for (const TControlRow& row : MainControls())
         names.push_back(row.Name);
-    return UpdateJson(model, names, {});
+    return UpdateJson(ControlsJson(model, names), {});
 }

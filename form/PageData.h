@@ -38,8 +38,12 @@ std::string LayoutJson(std::string_view applicationTitle);
 // What changed in the model since the last call and the error boxes to show, both taken
 // from it: {"changed": [...], "messages": [...]}. A field is {"name", "text", "color"},
 // a gauge {"name", "value", "text"} (its value and the text it shows); each message is
-// the box's text as the box shows it (ErrorBoxDisplayText).
+// the box's text as the box shows it (ErrorBoxShownText).
 std::string TakeUpdateJson(TFormModel& model);
+
+// An update with no change and one error box, whose text is what the box shows of
+// `message` (ErrorBoxShownText): for an error that escaped the model.
+std::string ErrorUpdateJson(std::string_view message);
 
 // Every field and gauge of the model as it stands, in the same form, with no message.
 std::string StateJson(const TFormModel& model);

@@ -153,7 +153,7 @@ void TApplication::ShowException(const QString& message)
     QPointer<QWidget> window = InputWindow();
     QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
 
-    const QString text = QString::fromStdString(ErrorBoxDisplayText(ErrorBoxText(message.toStdString())));
+    const QString text = QString::fromStdString(ErrorBoxShownText(message.toStdString()));
     QMessageBox box(QMessageBox::Critical, FTitle, text, QMessageBox::Ok, window);
     // Field texts are quoted in messages: "<b>x</b>" must show as typed, never as markup.
     box.setTextFormat(Qt::PlainText);

@@ -1,6 +1,6 @@
 #pragma once
 // The application object: the title derived from the program file's name, the error box,
-// the error boundary around every handler, the modal show of a form, and the run loop
+// the backstop that shows an error escaping any event, the modal show of a form, and the run loop
 // that ends when the main window closes, whether closed by the user or by a signal
 // from the session. The windows' own work lives in TForm1 and TForm2.
 
@@ -64,16 +64,9 @@ public:
     void ShowException(const QString& message);
     void ShowException(const std::string& messageUtf8) { ShowException(QString::fromStdString(messageUtf8)); }
 
-    // The error boundary: runs `handler`; an error ends it and is shown in the box.
-    template <class THandler>
-    void Protect(THandler&& handler) noexcept
-    {
-        try {
-            handler();
-        } catch (...) {
-            ReportCurrentException();
-        }
-    }
+    // The backstop of the event loop (TQtApplication::notify): shows the error being
+    // handled in the box. The windows' handlers run inside the window model's own error
+    // boundary (form/FormModel.h); this catches only what escapes an event elsewhere.
     void ReportCurrentException() noexcept;
 
     // Shows `form` modally over the other windows, which take no input meanwhile, and

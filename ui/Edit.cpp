@@ -36,7 +36,6 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 void TEdit::Bind(TEntryField& model)
 {
     FModel = &model;
-    model.SetOnDisplay([this] { ShowModel(); });
     ShowModel();
 }
 

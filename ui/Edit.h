@@ -1,9 +1,9 @@
 #pragma once
 // A one-line entry field. Bound to a TEntryField, the model and the widget are one field:
 // the user's edits (typing, deleting, cutting, pasting, undoing) reach the model as one
-// change each, and the model's assignments and colour changes show at once, without an
-// echo back into the model. Unbound, it is a plain field whose text a handler reads and
-// writes. Entering it by the keyboard selects its whole text; a click does not. It has
+// change each, and the model's assignments and colour changes show when its owner calls
+// ShowModel (from the model's display hook), without an echo back into the model.
+// Unbound, it is a plain field whose text a handler reads and writes. Entering it by the keyboard selects its whole text; a click does not. It has
 // a sunken 3D border, shows its selection only while it has the focus, shows the first
 // characters of a text a handler wrote, and has its context menu in French.
 
@@ -28,6 +28,9 @@ public:
 
     TColor FontColor() const;
 
+    // Shows the bound model's text and colour.
+    void ShowModel();
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -35,7 +38,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void ShowModel();
     void UpdateColors();
     void TextChangedByUser(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "Gauges.h"
 
+#include "Controls.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
@@ -35,7 +37,7 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
-            return QString::asprintf("%d%%", Gauge()->PercentDone());
+            return QString::fromStdString(GaugeText(Gauge()->PercentDone()));
         return QAccessibleWidget::text(type);
     }
 
@@ -196,7 +198,7 @@ QImage TGauge::Compose(qreal devicePixelRatio) const
         painter.setFont(textFont);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(QPointF(0, 0), QSizeF(size) / ratio), Qt::AlignCenter,
-                         QString::asprintf("%d%%", percent));
+                         QString::fromStdString(GaugeText(percent)));
     }
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         const auto* glyph = reinterpret_cast<const QRgb*>(mask.constScanLine(y));

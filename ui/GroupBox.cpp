@@ -1,5 +1,7 @@
 #include "GroupBox.h"
 
+#include "Controls.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -12,8 +14,7 @@ void TGroupBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetrics metrics(font());
-    // The frame's top edge: half the text height, less one (5 for a 13-pixel text).
-    const int top = metrics.height() / 2 - 1;
+    const int top = GroupFrameTop(metrics.height());
     const QColor shadow = palette().color(QPalette::Mid);
     const QColor light = palette().color(QPalette::Light);
     const int right = width() - 1;

@@ -2,11 +2,10 @@
 
 #include "Application.h"
 #include "Button.h"
-#include "Calculer.h"
+#include "ControlFactory.h"
 #include "Edit.h"
 #include "Gauges.h"
 #include "GroupBox.h"
-#include "QtColor.h"
 #include "Unit2.h"
 #include "WindowFont.h"
 
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <type_traits>
 #include <variant>
 
 TForm1* Form1 = nullptr;
@@ -28,11 +28,10 @@ using TMember = std::variant<TGroupBox* TForm1::*, QLabel* TForm1::*, TEdit* TFo
 using F = TForm1;
 
 // The window's side of each row of MainControls(): the member that holds the control,
-// and the handlers of its events: a button's click, a statistic field's change.
+// and a statistic field's change handler.
 struct TAttachment {
     const char* Name;
     TMember Member;
-    void (F::*Click)() = nullptr;
     void (F::*Change)() = nullptr;
 };
 
@@ -52,24 +51,22 @@ const TAttachment Attachments[] = {
 
     {CONTROL(Gauge1)}, {CONTROL(Gauge2)}, {CONTROL(Gauge3)}, {CONTROL(Gauge4)}, {CONTROL(Gauge5)}, {CONTROL(Gauge7)},
 
-    {CONTROL(Edit1), nullptr, &F::Edit1Change},
-    {CONTROL(Edit2), nullptr, &F::Edit2Change},
-    {CONTROL(Edit3), nullptr, &F::Edit3Change},
-    {CONTROL(Edit4), nullptr, &F::Edit4Change},
-    {CONTROL(Edit5), nullptr, &F::Edit5Change},
-    {CONTROL(Edit6), nullptr, &F::Edit6Change},
-    {CONTROL(Edit7), nullptr, &F::Edit7Change},
-    {CONTROL(Edit8), nullptr, &F::Edit8Change},
-    {CONTROL(Edit9), nullptr, &F::Edit9Change},
-    {CONTROL(Edit10), nullptr, &F::Edit10Change},
+    {CONTROL(Edit1), &F::Edit1Change},
+    {CONTROL(Edit2), &F::Edit2Change},
+    {CONTROL(Edit3), &F::Edit3Change},
+    {CONTROL(Edit4), &F::Edit4Change},
+    {CONTROL(Edit5), &F::Edit5Change},
+    {CONTROL(Edit6), &F::Edit6Change},
+    {CONTROL(Edit7), &F::Edit7Change},
+    {CONTROL(Edit8), &F::Edit8Change},
+    {CONTROL(Edit9), &F::Edit9Change},
+    {CONTROL(Edit10), &F::Edit10Change},
     {CONTROL(Edit11)}, {CONTROL(Edit12)}, {CONTROL(Edit13)}, {CONTROL(Edit14)}, {CONTROL(Edit15)},
     {CONTROL(Edit30)}, {CONTROL(Edit39)},
     {CONTROL(Edit32)}, {CONTROL(Edit33)}, {CONTROL(Edit34)}, {CONTROL(Edit35)}, {CONTROL(Edit37)},
     {CONTROL(Edit38)},
 
-    {CONTROL(Button1), &F::Button1Click},
-    {CONTROL(Button2), &F::Button2Click},
-    {CONTROL(Button3), &F::Button3Click},
+    {CONTROL(Button1)}, {CONTROL(Button2)}, {CONTROL(Button3)},
 };
 // clang-format on
 
@@ -93,78 +90,23 @@ QWidget* WidgetOf(const TForm1& form, const TControlRow& row)
     return std::visit([&form](auto member) -> QWidget* { return form.*member; }, attachment->Member);
 }
 
-// One control of each kind, made from its row in `parent`.
-TGroupBox* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TGroupBox* TForm1::*)
+// The handler of a button's command in this window.
+void (F::*CommandHandler(TCommand command))()
 {
-    auto* group = new TGroupBox(text, parent);
-    group->setGeometry(place);
-    return group;
-}
-
-TButton* Create(const TControlRow&, const QRect& place, const QString& text, QWidget* parent, TButton* TForm1::*)
-{
-    auto* button = new TButton(text, parent);
-    button->setGeometry(place);
-    return button;
-}
-
-QLabel* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, QLabel* TForm1::*)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (row.Options & Wrapped) {
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(true);
-        label->setGeometry(place);
-        return label;
+    switch (command) {
+    case TCommand::Quit: return &F::Button1Click;
+    case TCommand::Calculate: return &F::Button2Click;
+    case TCommand::About: return &F::Button3Click;
+    case TCommand::Close:
+    case TCommand::None: break;
     }
-    // Sized to its text in the window's font, against the row's right edge.
-    label->setFocusPolicy(Qt::NoFocus);
-    label->setContentsMargins(0, 0, 0, 0);
-    label->setMargin(0);
-    const int width = label->fontMetrics().horizontalAdvance(text);
-    label->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
-    return label;
+    return nullptr;
 }
-
-TEdit* Create(const TControlRow& row, const QRect& place, const QString& text, QWidget* parent, TEdit* TForm1::*)
-{
-    auto* field = new TEdit(parent);
-    field->setGeometry(place);
-    field->setText(text);
-    field->setReadOnly(row.Options & ReadOnly);
-    return field;
-}
-
-TGauge* Create(const TControlRow& row, const QRect& place, const QString&, QWidget* parent, TGauge* TForm1::*)
-{
-    auto* gauge = new TGauge(parent);
-    gauge->setGeometry(place);
-    gauge->SetForeColor(QtColor(row.Color, parent));
-    return gauge;
-}
-
-// "Calculer" reads and writes this window's fields and gauges.
-class TWindowFields final : public TCalculerFields {
-public:
-    explicit TWindowFields(TForm1& form) : FForm(form) {}
-
-    std::string FieldText(TRole field) const override { return Edit(field)->FieldText(); }
-    void SetFieldText(TRole field, const std::string& text) override { Edit(field)->SetFieldText(text); }
-    void SetProgress(TElement gauge, int32_t progress) override { FForm.Gauge(gauge)->SetProgress(progress); }
-
-private:
-    TEdit* Edit(TRole field) const { return static_cast<TEdit*>(FForm.Control(field)); }
-
-    TForm1& FForm;
-};
 
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : TForm(parent),
-      FErrorReport([](const std::string& message) { Application->ShowException(message); }),
-      FStatFields(FErrorReport)
+    : TForm(parent), FModel([](const std::string& message) { Application->ShowException(message); })
 {
     Form1 = this;
     Application->SetMainForm(*this);
@@ -173,13 +115,17 @@ TForm1::TForm1(QWidget* parent)
     setFont(WindowFont());
     CreateControls();
 
+    FModel.SetOnDisplay([this](const TControlRow& row) { Display(row); });
+    FModel.BindActivate([this] { FormActivate(); });
     // The first focus runs FormActivate; watch for it until it has run.
     qApp->installEventFilter(this);
 
     SetOuterGeometry(QRect(MainWindow.Left, MainWindow.Top, MainWindow.Width, MainWindow.Height));
-    // The first focus goes to the pure Force field with its text selected.
-    Edit1->setFocus(Qt::OtherFocusReason);
-    Edit1->selectAll();
+    // The first focus goes to the first field in tab order (pure Force), its text selected.
+    QWidget* const first = WidgetOf(*this, *TabOrder(MainControls()).front());
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<TEdit*>(first))
+        field->selectAll();
 }
 
 TForm1::~TForm1()
@@ -203,37 +149,26 @@ void TForm1::CreateControls()
     FCanvas->setMinimumSize(MainWindow.ExtentRight, MainWindow.ExtentBottom);
     FScrollArea->setWidget(FCanvas);
 
-    const auto parentOf = [this](TParent parent) -> QWidget* {
-        switch (parent) {
-        case TParent::GroupBox1: return GroupBox1;
-        case TParent::GroupBox3: return GroupBox3;
-        case TParent::GroupBox4: return GroupBox4;
-        case TParent::ClientArea: break;
-        }
-        return FCanvas;
-    };
     // Groups come first in the table, so each parent exists before its children.
     for (const TControlRow& row : MainControls()) {
         const TAttachment* attachment = AttachmentOf(row.Name);
         if (!attachment)
             continue; // a row this window lacks; a test checks that there is none
-        QWidget* const parent = parentOf(row.Parent);
-        const QString text = QString::fromUtf8(row.Text);
-        const QRect place(row.Left, row.Top, row.Width, row.Height);
-        const auto create = [&](auto member) -> QWidget* {
-            return this->*member = Create(row, place, text, parent, member);
-        };
-        QWidget* const created = std::visit(create, attachment->Member);
-        created->setObjectName(QString::fromLatin1(row.Name));
-        if (row.AccessibleName)
-            created->setAccessibleName(QString::fromUtf8(row.AccessibleName));
-        if (auto* button = qobject_cast<TButton*>(created); button && attachment->Click) {
-            connect(button, &QPushButton::clicked, this, [this, handler = attachment->Click] {
-                Application->Protect([this, handler] { (this->*handler)(); });
-            });
-        }
+        QWidget* const parent = row.Parent == TParent::ClientArea ? FCanvas : Control(ParentName(row.Parent));
+        QWidget* const created = CreateControl(row, QString::fromUtf8(row.Text), parent);
+        std::visit(
+            [this, created](auto member) {
+                this->*member = static_cast<std::remove_reference_t<decltype(this->*member)>>(created);
+            },
+            attachment->Member);
+        if (auto* field = qobject_cast<TEdit*>(created))
+            field->Bind(*FModel.Field(row.Name));
         if (attachment->Change)
-            BindChange(row, *static_cast<TEdit*>(created), attachment->Change);
+            FModel.BindChange(row.Name, [this, handler = attachment->Change] { (this->*handler)(); });
+        if (const auto handler = CommandHandler(row.Command)) {
+            connect(static_cast<TButton*>(created), &QPushButton::clicked, this,
+                    [this, handler] { FModel.Protect([this, handler] { (this->*handler)(); }); });
+        }
     }
 
     QWidget* previous = nullptr;
@@ -245,14 +180,19 @@ void TForm1::CreateControls()
     }
 }
 
-void TForm1::BindChange(const TControlRow& row, TEdit& field, void (TForm1::*handler)())
+void TForm1::Display(const TControlRow& row)
 {
-    // The one binding of a statistic field: its change runs its named handler, inside the
-    // model's own error boundary.
-    const auto stat = static_cast<TStat>(row.Role.Index);
-    TEntryField& model = row.Role.Kind == TRoleKind::Pure ? FStatFields.Pure(stat) : FStatFields.Boosted(stat);
-    model.SetOnChange([this, handler] { (this->*handler)(); });
-    field.Bind(model);
+    QWidget* const control = WidgetOf(*this, row);
+    if (row.Kind == TControlKind::Gauge) {
+        static_cast<TGauge*>(control)->SetProgress(FModel.Progress(static_cast<TElement>(row.Role.Index)));
+        return;
+    }
+    auto* const field = static_cast<TEdit*>(control);
+    field->ShowModel();
+    // A result of "Calculer" (the rank, a power) wider than its field shows its first
+    // characters, as one reads a number; Qt would leave the view at its end.
+    if (row.Role.Kind == TRoleKind::Rank || row.Role.Kind == TRoleKind::Power)
+        field->home(false);
 }
 
 QWidget* TForm1::Control(std::string_view name) const
@@ -321,70 +261,73 @@ std::vector<TEdit*> TForm1::Fields() const
 
 void TForm1::FormActivate()
 {
-    FStatFields.CopyPureToBoosted();
+    FModel.CopyPureToBoosted();
 }
 
 void TForm1::Edit1Change()
 {
-    FStatFields.PureChanged(TStat::Force);
+    FModel.PureChanged(TStat::Force);
 }
 
 void TForm1::Edit2Change()
 {
-    FStatFields.PureChanged(TStat::End);
+    FModel.PureChanged(TStat::End);
 }
 
 void TForm1::Edit3Change()
 {
-    FStatFields.PureChanged(TStat::Dext);
+    FModel.PureChanged(TStat::Dext);
 }
 
 void TForm1::Edit4Change()
 {
-    FStatFields.PureChanged(TStat::Sag);
+    FModel.PureChanged(TStat::Sag);
 }
 
 void TForm1::Edit5Change()
 {
-    FStatFields.PureChanged(TStat::Int);
+    FModel.PureChanged(TStat::Int);
 }
 
 void TForm1::Edit6Change()
 {
-    FStatFields.BoostedChanged(TStat::Force);
+    FModel.BoostedChanged(TStat::Force);
 }
 
 void TForm1::Edit7Change()
 {
-    FStatFields.BoostedChanged(TStat::End);
+    FModel.BoostedChanged(TStat::End);
 }
 
 void TForm1::Edit8Change()
 {
-    FStatFields.BoostedChanged(TStat::Dext);
+    FModel.BoostedChanged(TStat::Dext);
 }
 
 void TForm1::Edit9Change()
 {
-    FStatFields.BoostedChanged(TStat::Sag);
+    FModel.BoostedChanged(TStat::Sag);
 }
 
 void TForm1::Edit10Change()
 {
-    FStatFields.BoostedChanged(TStat::Int);
+    FModel.BoostedChanged(TStat::Int);
 }
 
 void TForm1::Button1Click()
 {
-    Form1->close();
+    close();
 }
 
 void TForm1::Button2Click()
 {
-    TWindowFields fields(*this);
-    Calculer(fields);
+    FModel.Calculer();
 }
 
+// The about window is reached through its global, set when it is made: the program makes
+// the main window first, as the first window made is the application's main window, and
+// the about window after it, so the main window cannot be given it when it is made. Both
+// exist before the first event reaches this handler.
 void TForm1::Button3Click()
 {
     Application->ShowModal(*Form2);
@@ -392,11 +335,8 @@ void TForm1::Button3Click()
 
 void TForm1::EnsureActivated()
 {
-    if (FActivated)
-        return;
-    FActivated = true;
     qApp->removeEventFilter(this);
-    Application->Protect([this] { FormActivate(); });
+    FModel.Activate();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -404,7 +344,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // The first time the keyboard focus comes into this window, and in any case before
     // the first key or click reaches it: without a window manager Qt may never see the
     // window activated, and the boosted fields must be filled before the user types.
-    if (!FActivated && watched->isWidgetType()) {
+    if (!FModel.Activated() && watched->isWidgetType()) {
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::KeyPress:
@@ -426,7 +366,8 @@ bool TForm1::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        EnsureActivated();
+        if (!FModel.Activated())
+            EnsureActivated();
         break;
     default:
         break;

@@ -1,17 +1,18 @@
 #pragma once
-// The main window: three groups of fields, six bar gauges and three buttons. Every
-// control is one row of MainControls() (form/Controls.h: place, text, tab position,
-// accessible name, role), which the web page reads too; the window's own table in
-// Unit1.cpp attaches each row to its member and its handlers. The window, its tab chain,
-// its accessible names and its lookups by role are built from those rows. It owns the
-// statistic-field rules and binds each statistic field's change, once, to its named
-// handler; "Calculer" runs the shared steps of form/Calculer.h on its fields. It does no
-// arithmetic and keeps no number outside its fields.
+// The main window: three groups of fields, six bar gauges and three buttons, a view on
+// the window's model (form/FormModel.h), which it owns. Every control is one row of
+// MainControls() (form/Controls.h: place, text, tab position, accessible name, role,
+// command), which every view reads; the window's own table in Unit1.cpp attaches each
+// row to its member and each statistic field's change to its named handler. Each field
+// is bound to the model's field of its row; the buttons are bound by their command. Every
+// handler is one call into the model. The window moves texts, colours, values and
+// focus, and draws; every rule, the error boundary and the first activation's "once"
+// are the model's.
 
 #include "Controls.h"
 #include "ElementalPower.h"
 #include "Form.h"
-#include "StatFields.h"
+#include "FormModel.h"
 
 #include <cstdint>
 #include <string_view>
@@ -30,8 +31,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Handlers, named after their control and event. EditNChange runs the pure rule
-    // (Edit1 to Edit5) or the boosted rule (Edit6 to Edit10) of its statistic.
+    // Handlers, named after their control and event, each one call into the model; each
+    // raises what its rule raises (the binding runs it inside the model's error
+    // boundary). EditNChange runs the pure rule (Edit1 to Edit5) or the boosted rule
+    // (Edit6 to Edit10) of its statistic.
     void FormActivate();
     void Edit1Change();
     void Edit2Change();
@@ -47,7 +50,7 @@ public:
     void Button2Click();
     void Button3Click();
 
-    bool Activated() const { return FActivated; }
+    bool Activated() const { return FModel.Activated(); }
 
     // Controls, with the names of the window layout.
     TGroupBox *GroupBox1, *GroupBox3, *GroupBox4;
@@ -85,14 +88,13 @@ protected:
 
 private:
     void CreateControls();
-    void BindChange(const TControlRow& row, TEdit& field, void (TForm1::*handler)());
+    // Shows the model's new text, colour or value of the control of `row`.
+    void Display(const TControlRow& row);
     void EnsureActivated();
 
-    TErrorReport FErrorReport;
-    TStatFields FStatFields;
+    TFormModel FModel;
     QScrollArea* FScrollArea = nullptr;
     QWidget* FCanvas = nullptr;
-    bool FActivated = false;
 };
 
 extern TForm1* Form1;

@@ -1,25 +1,14 @@
 #include "Unit2.h"
 
-#include "Application.h"
 #include "Button.h"
+#include "ControlFactory.h"
 #include "Controls.h"
 #include "Credits.h"
-#include "EditMenu.h"
 #include "WindowFont.h"
 
 #include <QPlainTextEdit>
 
 TForm2* Form2 = nullptr;
-
-namespace {
-
-QRect PlaceOf(std::string_view name)
-{
-    const TControlRow& row = *FindControl(AboutControls(), name);
-    return {row.Left, row.Top, row.Width, row.Height};
-}
-
-} // namespace
 
 TForm2::TForm2(QWidget* parent) : TModalForm(parent)
 {
@@ -28,32 +17,23 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
     setWindowTitle(QString::fromUtf8(AboutWindow.Caption));
     setFont(WindowFont());
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setPlainText(QString::fromUtf8(CreditsText()));
-    Memo1->setReadOnly(true);
-    // Read-only, yet the caret moves and the text can be selected and copied.
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WordWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setFocusPolicy(Qt::StrongFocus);
-    Memo1->setGeometry(PlaceOf("Memo1"));
-    Memo1->setAccessibleName(QString::fromUtf8(FindControl(AboutControls(), "Memo1")->AccessibleName));
-    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, Memo1, [this](const QPoint& at) {
-        PopUpFrenchEditMenu(Memo1->createStandardContextMenu(), Memo1->viewport()->mapToGlobal(at));
-    });
-
-    Button1 = new TButton(QString::fromUtf8(FindControl(AboutControls(), "Button1")->Text), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(PlaceOf("Button1"));
-    connect(Button1, &QPushButton::clicked, this, [this] { Application->Protect([this] { Button1Click(); }); });
-
-    QWidget::setTabOrder(Memo1, Button1);
+    QWidget* previous = nullptr;
+    for (const TControlRow* row : TabOrder(AboutControls())) {
+        // The memo's text is the credits.
+        const QString text = QString::fromUtf8(row->Kind == TControlKind::Memo ? CreditsText() : row->Text);
+        QWidget* const created = CreateControl(*row, text, this);
+        if (row->Kind == TControlKind::Memo)
+            Memo1 = static_cast<QPlainTextEdit*>(created);
+        if (row->Command == TCommand::Close) {
+            Button1 = static_cast<TButton*>(created);
+            // Closing raises nothing; the application's event backstop reports anything
+            // that would escape it all the same.
+            connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+        }
+        if (previous)
+            QWidget::setTabOrder(previous, created);
+        previous = created;
+    }
     SetOuterGeometry(QRect(AboutWindow.Left, AboutWindow.Top, AboutWindow.Width, AboutWindow.Height));
 }
 
@@ -65,7 +45,7 @@ TForm2::~TForm2()
 
 void TForm2::Button1Click()
 {
-    Form2->close();
+    close();
 }
 
 #include "moc_Unit2.cpp"

@@ -1,5 +1,7 @@
 #include "WindowFont.h"
 
+#include "Controls.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QString>
@@ -12,7 +14,7 @@ QFont WindowFont()
     // high at 11 pixels, and narrow enough for the labels' widths. The package depends on
     // the font package that holds it.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(11);
+    font.setPixelSize(FontPixelSize);
     font.setStyleHint(QFont::SansSerif);
     if (QFontInfo(font).family() == font.family())
         return font;
@@ -20,12 +22,11 @@ QFont WindowFont()
     // The face is missing (another distribution, a trimmed system), and the one found in
     // its place is often wider or taller: the rank label would need a third line and the
     // labels would grow past their groups' edges. So the face found is made no taller
-    // than 13 pixels and narrowed until the longest caption is no wider than with
-    // DejaVu Sans Condensed, where it is 179 pixels.
-    constexpr int LineHeight = 13;
+    // than the layout's text height and narrowed until the longest caption is no wider
+    // than with DejaVu Sans Condensed, where it is 179 pixels.
     constexpr int LongestCaptionWidth = 179;
-    const QString longestCaption = QStringLiteral("Rang de puissance magique brute : ");
-    while (font.pixelSize() > 6 && QFontMetrics(font).height() > LineHeight)
+    const QString longestCaption = QString::fromUtf8(LongestCaption());
+    while (font.pixelSize() > 6 && QFontMetrics(font).height() > TextHeight)
         font.setPixelSize(font.pixelSize() - 1);
     // Qt narrows a face that has no narrower style itself; a family with a condensed
     // style may switch to it, hence a few rounds.

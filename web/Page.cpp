@@ -26,7 +26,7 @@ const char* Answer(TAction action)
     try {
         Result = action();
     } catch (...) {
-        Result = "{\"changed\":[],\"messages\":[" + JsonString(ErrorBoxDisplayText(ErrorBoxText(CurrentExceptionMessage()))) + "]}";
+        Result = ErrorUpdateJson(CurrentExceptionMessage());
     }
     return Result.c_str();
 }
