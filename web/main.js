@@ -5,13 +5,47 @@
 
 const FontFamily = 'DejaVu Sans Condensed Latin';
 
-// The module's functions: each is one user action, takes texts and answers JSON.
+// The module's entry points (web/Page.cpp), bound once when the module is made: the name,
+// then the type of each argument. Each is one user action (Layout, the windows' rows, is
+// the build's); every argument is a string, handed over as UTF-8 in the module's memory,
+// and every answer is JSON text.
+const EntryPoints = [
+  ['Layout'],
+  ['Activate'],
+  ['UserChanged', 'string', 'string'], // the field's name, the text the user's edit left in it
+  ['Calculer'],
+  ['Restart'],
+];
+// What the entry points' marshalling needs of the module besides them.
+const RuntimeExports = ['_malloc', '_free', 'lengthBytesUTF8', 'stringToUTF8', 'UTF8ToString'];
+
+// The module's entry points as methods of the same names (Module.Calculer()), each
+// taking its arguments as strings and answering the parsed JSON. A module that lacks an
+// entry point or a runtime function is refused here, by name, rather than at the first
+// use of it.
 class TModule {
   constructor(module) {
+    const missing = [...EntryPoints.map(([name]) => `_${name}`), ...RuntimeExports].filter(
+      (name) => typeof module[name] !== 'function',
+    );
+    if (missing.length > 0) throw new Error(`The module does not export ${missing.join(', ')}`);
     this.FModule = module;
+    for (const [name, ...types] of EntryPoints) {
+      if (types.some((type) => type !== 'string')) throw new Error(`${name}: only string arguments are passed`);
+      const entry = module[`_${name}`];
+      this[name] = (...texts) => {
+        if (texts.length !== types.length || texts.some((text) => typeof text !== 'string')) {
+          throw new TypeError(`${name} takes ${types.length} strings`);
+        }
+        return this.Call(entry, texts);
+      };
+    }
+    Object.freeze(this);
   }
 
-  Call(name, ...texts) {
+  // Each text copied into the module's memory for the call and freed after it, whatever
+  // the call does.
+  Call(entry, texts) {
     const module = this.FModule;
     const pointers = texts.map((text) => {
       const size = module.lengthBytesUTF8(text) + 1;
@@ -20,7 +54,7 @@ class TModule {
       return pointer;
     });
     try {
-      return JSON.parse(module.UTF8ToString(module[`_${name}`](...pointers)));
+      return JSON.parse(module.UTF8ToString(entry(...pointers)));
     } finally {
       for (const pointer of pointers) module._free(pointer);
     }
@@ -350,7 +384,7 @@ TitleBar.addEventListener('pointerdown', (event) => {
 function Button1Click() {
   window.close();
   if (window.closed) return;
-  Apply(Module.Call('Restart'));
+  Apply(Module.Restart());
   PendingErrors.length = 0;
   AboutFocus = null;
   PlaceAbout();
@@ -370,7 +404,7 @@ Closed.querySelector('button').addEventListener('click', () => {
 function FirstFocus() {
   const first = document.getElementById(Layout.windows.Form1.controls.find((row) => row.tabPosition === 1).name);
   first.focus();
-  Apply(Module.Call('Activate'));
+  Apply(Module.Activate());
   first.select();
 }
 
@@ -386,10 +420,10 @@ function Build() {
   const controls = BuildControls(main, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
-    if (field instanceof HTMLInputElement && !Writing) Apply(Module.Call('UserChanged', field.id, field.value));
+    if (field instanceof HTMLInputElement && !Writing) Apply(Module.UserChanged(field.id, field.value));
   });
   controls.get('Button1').addEventListener('click', Button1Click);
-  controls.get('Button2').addEventListener('click', () => Apply(Module.Call('Calculer')));
+  controls.get('Button2').addEventListener('click', () => Apply(Module.Calculer()));
   controls.get('Button3').addEventListener('click', Button3Click);
 
   const about = Layout.windows.Form2;
@@ -421,7 +455,7 @@ async function Run(Factory, resources) {
   for (const update of Layout.opening) Apply(update);
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
   Module = new TModule(await Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}));
-  Apply(Module.Call('Restart'));
+  Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();
 }
