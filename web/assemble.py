@@ -53,6 +53,11 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
+def main_window(layout):
+    """The main window's row: the first of the layout's windows, as the module lists them."""
+    return next(iter(layout["windows"].values()))
+
+
 def manifest(layout, icon_src, start=None):
     title = layout["applicationTitle"]
     places = {"id": start, "start_url": start, "scope": start} if start else {}
@@ -60,7 +65,7 @@ def manifest(layout, icon_src, start=None):
         **places,
         "name": title,
         "short_name": title,
-        "description": layout["windows"]["Form1"]["caption"],
+        "description": main_window(layout)["caption"],
         "lang": "fr",
         "display": "standalone",
         "icons": [{"src": icon_src, "sizes": "any", "type": "image/svg+xml", "purpose": "any"}],
@@ -71,7 +76,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script):
     html = template
     for key, value in {
         "@POLICY@": attribute(policy),
-        "@TITLE@": escape(layout["windows"]["Form1"]["caption"], quote=False),
+        "@TITLE@": escape(main_window(layout)["caption"], quote=False),
         "@MANIFEST@": attribute(manifest_href),
         "@ICON@": attribute(icon_href),
         "@STYLE@": style,

@@ -63,8 +63,11 @@ class TModule {
 
 let Module = null;
 let Layout = null;
-const Form1 = document.getElementById('Form1');
-const Form2 = document.getElementById('Form2');
+let MainWindow = null; // the main window's row of the layout, with its name
+let AboutWindow = null; // the about window's
+// The windows' elements; Build() gives each its window's name as its id.
+const Form1 = document.querySelector('.MainWindow');
+const Form2 = document.querySelector('.AboutWindow');
 const ErrorBox = document.getElementById('ErrorBox');
 const Closed = document.getElementById('Closed');
 
@@ -308,8 +311,8 @@ let AboutFocus = null; // the control of the about window that last had the focu
 let FocusBeforeAbout = null;
 
 function PlaceAbout() {
-  Form2.style.left = `${Layout.windows.Form2.left}px`;
-  Form2.style.top = `${Layout.windows.Form2.top}px`;
+  Form2.style.left = `${AboutWindow.left}px`;
+  Form2.style.top = `${AboutWindow.top}px`;
 }
 
 // Modal over the main window. The first time the focus goes to the credits, caret at the
@@ -322,7 +325,7 @@ function Button3Click() {
     remembered.focus();
     return;
   }
-  const first = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
+  const first = AboutControls.get(AboutWindow.controls.find((row) => row.tabPosition === 1).name);
   first.focus();
   if (first instanceof HTMLTextAreaElement) {
     first.setSelectionRange(0, 0);
@@ -402,22 +405,31 @@ Closed.querySelector('button').addEventListener('click', () => {
 // The first focus in the main window runs its activation; the first field in tab order
 // gets the focus with its text selected.
 function FirstFocus() {
-  const first = document.getElementById(Layout.windows.Form1.controls.find((row) => row.tabPosition === 1).name);
+  const first = document.getElementById(MainWindow.controls.find((row) => row.tabPosition === 1).name);
   first.focus();
   Apply(Module.Activate());
   first.select();
 }
 
+// The layout's two windows, each its row with its name: the main window's first, then the
+// about window's, as the module lists them.
+function WindowRows(layout) {
+  const names = Object.keys(layout.windows);
+  if (names.length !== 2) throw new Error(`The layout has ${names.length} windows, not a main window and an about window`);
+  return names.map((name) => ({ name, ...layout.windows[name] }));
+}
+
 function Build() {
+  [MainWindow, AboutWindow] = WindowRows(Layout);
   const root = document.documentElement.style;
   root.setProperty('--font-size', `${Layout.fontPixelSize}px`);
   root.setProperty('--line-height', `${Layout.textHeight}px`);
-  document.title = Layout.windows.Form1.caption;
+  document.title = MainWindow.caption;
 
-  const main = Layout.windows.Form1;
-  Form1.style.width = `${main.extentRight}px`;
-  Form1.style.height = `${main.extentBottom}px`;
-  const controls = BuildControls(main, Form1, '');
+  Form1.id = MainWindow.name;
+  Form1.style.width = `${MainWindow.extentRight}px`;
+  Form1.style.height = `${MainWindow.extentBottom}px`;
+  const controls = BuildControls(MainWindow, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
     if (field instanceof HTMLInputElement && !Writing) Apply(Module.UserChanged(field.id, field.value));
@@ -426,12 +438,17 @@ function Build() {
   controls.get('Button2').addEventListener('click', () => Apply(Module.Calculer()));
   controls.get('Button3').addEventListener('click', Button3Click);
 
-  const about = Layout.windows.Form2;
-  Form2.querySelector('.Caption').textContent = about.caption;
-  Form2.style.width = `${about.width}px`;
-  Form2.style.height = `${about.height}px`;
+  // The about window's elements' ids begin with its name, as its controls' names are
+  // those of the main window's controls too.
+  Form2.id = AboutWindow.name;
+  const caption = Form2.querySelector('.Caption');
+  caption.id = `${AboutWindow.name}.Caption`;
+  caption.textContent = AboutWindow.caption;
+  Form2.setAttribute('aria-labelledby', caption.id);
+  Form2.style.width = `${AboutWindow.width}px`;
+  Form2.style.height = `${AboutWindow.height}px`;
   PlaceAbout();
-  AboutControls = BuildControls(about, Form2.querySelector('.Client'), 'Form2.');
+  AboutControls = BuildControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
   AboutControls.get('Button1').addEventListener('click', CloseAbout);
 
   ErrorBox.querySelector('.Caption').textContent = Layout.applicationTitle;
