@@ -124,6 +124,11 @@ function CreateControl(row, id) {
       element = document.createElement('button');
       element.type = 'button';
       element.textContent = row.text;
+      if (row.command !== null) {
+        const action = Commands.get(row.command);
+        if (!action) throw new Error(`unknown command ${row.command} of ${row.name}`);
+        element.addEventListener('click', action);
+      }
       break;
     default:
       throw new Error(`unknown control kind ${row.kind}`);
@@ -411,6 +416,14 @@ function FirstFocus() {
   first.select();
 }
 
+// What a button does, chosen by its row's command.
+const Commands = new Map([
+  ['Quit', Button1Click],
+  ['Calculate', () => Apply(Module.Calculer())],
+  ['About', Button3Click],
+  ['Close', CloseAbout],
+]);
+
 // The layout's two windows, each its row with its name: the main window's first, then the
 // about window's, as the module lists them.
 function WindowRows(layout) {
@@ -429,14 +442,11 @@ function Build() {
   Form1.id = MainWindow.name;
   Form1.style.width = `${MainWindow.extentRight}px`;
   Form1.style.height = `${MainWindow.extentBottom}px`;
-  const controls = BuildControls(MainWindow, Form1, '');
+  BuildControls(MainWindow, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
     if (field instanceof HTMLInputElement && !Writing) Apply(Module.UserChanged(field.id, field.value));
   });
-  controls.get('Button1').addEventListener('click', Button1Click);
-  controls.get('Button2').addEventListener('click', () => Apply(Module.Calculer()));
-  controls.get('Button3').addEventListener('click', Button3Click);
 
   // The about window's elements' ids begin with its name, as its controls' names are
   // those of the main window's controls too.
@@ -449,7 +459,6 @@ function Build() {
   Form2.style.height = `${AboutWindow.height}px`;
   PlaceAbout();
   AboutControls = BuildControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
-  AboutControls.get('Button1').addEventListener('click', CloseAbout);
 
   ErrorBox.querySelector('.Caption').textContent = Layout.applicationTitle;
   for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
