@@ -110,7 +110,8 @@ def main():
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
     write(os.path.join(site, ICON_FILE), icon)
-    write(os.path.join(site, "layout.js"), "// Both windows' rows as the module gives them.\nexport default "
+    write(os.path.join(site, "layout.js"), "// Both windows' rows as the module gives them, and the main window's opening state.\n"
+          "export default "
           + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";\n")
     write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(

@@ -1,7 +1,10 @@
 // The page: both windows built from the module's rows, and texts, colours, gauge values
 // and focus moved between the document and the module. Every text, place, colour and
-// rule comes from the module (web/Page.cpp, form/PageData.h); nothing is computed here
-// but the drawing of the gauges.
+// rule of the windows and every error message comes from the module (web/Page.cpp,
+// form/PageData.h); nothing is computed here but the drawing of the gauges. The page has
+// French texts of its own, in web/index.html: the notice that the session has ended
+// (after "Quitter") with its button, the notice that the module could not be loaded,
+// the error box's "OK" and the close boxes' name.
 
 const FontFamily = 'DejaVu Sans Condensed Latin';
 
@@ -350,7 +353,9 @@ Form2.addEventListener('close', () => {
   FocusBeforeAbout = null;
   if (control && control.isConnected) control.focus();
 });
-// Escape presses no button of the about window.
+// Escape neither closes the about window nor presses "Ok": the desktop's about window is
+// a plain window with no cancel button, which Escape leaves open (ui/ModalForm.h). For the
+// same behaviour the page departs here from the usual modal dialog, which Escape closes.
 Form2.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') event.preventDefault();
 });
@@ -487,9 +492,10 @@ async function Run(Factory, resources) {
 }
 
 // Starts the page with the module's factory and its resources: `layout`, both windows'
-// rows as the module gave them when the page was built (controls.json), `font`, a FontFace
-// source (a url() or the bytes), and `wasmBinary`, the module's code when it is not a file
-// beside the module. window.puissanceReady settles when the page is ready for the user.
+// rows and the main window's opening state as the module gave them when the page was
+// built (controls.json), `font`, a FontFace source (a url() or the bytes), and
+// `wasmBinary`, the module's code when it is not a file beside the module.
+// window.puissanceReady settles when the page is ready for the user.
 export function Start(Factory, resources) {
   const ready = Run(Factory, resources);
   window.puissanceReady = ready;
