@@ -53,6 +53,11 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
+def main_window(layout):
+    """The main window's row: the first of the layout's windows, as the module lists them."""
+    return next(iter(layout["windows"].values()))
+
+
 def manifest(layout, icon_src, start=None):
     title = layout["applicationTitle"]
     places = {"id": start, "start_url": start, "scope": start} if start else {}
@@ -60,7 +65,7 @@ def manifest(layout, icon_src, start=None):
         **places,
         "name": title,
         "short_name": title,
-        "description": layout["windows"]["Form1"]["caption"],
+        "description": main_window(layout)["caption"],
         "lang": "fr",
         "display": "standalone",
         "icons": [{"src": icon_src, "sizes": "any", "type": "image/svg+xml", "purpose": "any"}],
@@ -71,7 +76,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script):
     html = template
     for key, value in {
         "@POLICY@": attribute(policy),
-        "@TITLE@": escape(layout["windows"]["Form1"]["caption"], quote=False),
+        "@TITLE@": escape(main_window(layout)["caption"], quote=False),
         "@MANIFEST@": attribute(manifest_href),
         "@ICON@": attribute(icon_href),
         "@STYLE@": style,
@@ -105,7 +110,8 @@ def main():
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
     write(os.path.join(site, ICON_FILE), icon)
-    write(os.path.join(site, "layout.js"), "// Both windows' rows as the module gives them.\nexport default "
+    write(os.path.join(site, "layout.js"), "// Both windows' rows as the module gives them, and the main window's opening state.\n"
+          "export default "
           + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";\n")
     write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(

@@ -1,17 +1,54 @@
 // The page: both windows built from the module's rows, and texts, colours, gauge values
 // and focus moved between the document and the module. Every text, place, colour and
-// rule comes from the module (web/Page.cpp, form/PageData.h); nothing is computed here
-// but the drawing of the gauges.
+// rule of the windows and every error message comes from the module (web/Page.cpp,
+// form/PageData.h); nothing is computed here but the drawing of the gauges. The page has
+// French texts of its own, in web/index.html: the notice that the session has ended
+// (after "Quitter") with its button, the notice that the module could not be loaded,
+// the error box's "OK" and the close boxes' name.
 
 const FontFamily = 'DejaVu Sans Condensed Latin';
 
-// The module's functions: each is one user action, takes texts and answers JSON.
+// The module's entry points (web/Page.cpp), bound once when the module is made: the name,
+// then the type of each argument. Each is one user action (Layout, the windows' rows, is
+// the build's); every argument is a string, handed over as UTF-8 in the module's memory,
+// and every answer is JSON text.
+const EntryPoints = [
+  ['Layout'],
+  ['Activate'],
+  ['UserChanged', 'string', 'string'], // the field's name, the text the user's edit left in it
+  ['Calculer'],
+  ['Restart'],
+];
+// What the entry points' marshalling needs of the module besides them.
+const RuntimeExports = ['_malloc', '_free', 'lengthBytesUTF8', 'stringToUTF8', 'UTF8ToString'];
+
+// The module's entry points as methods of the same names (Module.Calculer()), each
+// taking its arguments as strings and answering the parsed JSON. A module that lacks an
+// entry point or a runtime function is refused here, by name, rather than at the first
+// use of it.
 class TModule {
   constructor(module) {
+    const missing = [...EntryPoints.map(([name]) => `_${name}`), ...RuntimeExports].filter(
+      (name) => typeof module[name] !== 'function',
+    );
+    if (missing.length > 0) throw new Error(`The module does not export ${missing.join(', ')}`);
     this.FModule = module;
+    for (const [name, ...types] of EntryPoints) {
+      if (types.some((type) => type !== 'string')) throw new Error(`${name}: only string arguments are passed`);
+      const entry = module[`_${name}`];
+      this[name] = (...texts) => {
+        if (texts.length !== types.length || texts.some((text) => typeof text !== 'string')) {
+          throw new TypeError(`${name} takes ${types.length} strings`);
+        }
+        return this.Call(entry, texts);
+      };
+    }
+    Object.freeze(this);
   }
 
-  Call(name, ...texts) {
+  // Each text copied into the module's memory for the call and freed after it, whatever
+  // the call does.
+  Call(entry, texts) {
     const module = this.FModule;
     const pointers = texts.map((text) => {
       const size = module.lengthBytesUTF8(text) + 1;
@@ -20,7 +57,7 @@ class TModule {
       return pointer;
     });
     try {
-      return JSON.parse(module.UTF8ToString(module[`_${name}`](...pointers)));
+      return JSON.parse(module.UTF8ToString(entry(...pointers)));
     } finally {
       for (const pointer of pointers) module._free(pointer);
     }
@@ -29,8 +66,11 @@ class TModule {
 
 let Module = null;
 let Layout = null;
-const Form1 = document.getElementById('Form1');
-const Form2 = document.getElementById('Form2');
+let MainWindow = null; // the main window's row of the layout, with its name
+let AboutWindow = null; // the about window's
+// The windows' elements; Build() gives each its window's name as its id.
+const Form1 = document.querySelector('.MainWindow');
+const Form2 = document.querySelector('.AboutWindow');
 const ErrorBox = document.getElementById('ErrorBox');
 const Closed = document.getElementById('Closed');
 
@@ -87,6 +127,11 @@ function CreateControl(row, id) {
       element = document.createElement('button');
       element.type = 'button';
       element.textContent = row.text;
+      if (row.command !== null) {
+        const action = Commands.get(row.command);
+        if (!action) throw new Error(`unknown command ${row.command} of ${row.name}`);
+        element.addEventListener('click', action);
+      }
       break;
     default:
       throw new Error(`unknown control kind ${row.kind}`);
@@ -274,8 +319,8 @@ let AboutFocus = null; // the control of the about window that last had the focu
 let FocusBeforeAbout = null;
 
 function PlaceAbout() {
-  Form2.style.left = `${Layout.windows.Form2.left}px`;
-  Form2.style.top = `${Layout.windows.Form2.top}px`;
+  Form2.style.left = `${AboutWindow.left}px`;
+  Form2.style.top = `${AboutWindow.top}px`;
 }
 
 // Modal over the main window. The first time the focus goes to the credits, caret at the
@@ -288,7 +333,7 @@ function Button3Click() {
     remembered.focus();
     return;
   }
-  const first = AboutControls.get(Layout.windows.Form2.controls.find((row) => row.tabPosition === 1).name);
+  const first = AboutControls.get(AboutWindow.controls.find((row) => row.tabPosition === 1).name);
   first.focus();
   if (first instanceof HTMLTextAreaElement) {
     first.setSelectionRange(0, 0);
@@ -308,7 +353,9 @@ Form2.addEventListener('close', () => {
   FocusBeforeAbout = null;
   if (control && control.isConnected) control.focus();
 });
-// Escape presses no button of the about window.
+// Escape neither closes the about window nor presses "Ok": the desktop's about window is
+// a plain window with no cancel button, which Escape leaves open (ui/ModalForm.h). For the
+// same behaviour the page departs here from the usual modal dialog, which Escape closes.
 Form2.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') event.preventDefault();
 });
@@ -350,7 +397,7 @@ TitleBar.addEventListener('pointerdown', (event) => {
 function Button1Click() {
   window.close();
   if (window.closed) return;
-  Apply(Module.Call('Restart'));
+  Apply(Module.Restart());
   PendingErrors.length = 0;
   AboutFocus = null;
   PlaceAbout();
@@ -368,37 +415,55 @@ Closed.querySelector('button').addEventListener('click', () => {
 // The first focus in the main window runs its activation; the first field in tab order
 // gets the focus with its text selected.
 function FirstFocus() {
-  const first = document.getElementById(Layout.windows.Form1.controls.find((row) => row.tabPosition === 1).name);
+  const first = document.getElementById(MainWindow.controls.find((row) => row.tabPosition === 1).name);
   first.focus();
-  Apply(Module.Call('Activate'));
+  Apply(Module.Activate());
   first.select();
 }
 
+// What a button does, chosen by its row's command.
+const Commands = new Map([
+  ['Quit', Button1Click],
+  ['Calculate', () => Apply(Module.Calculer())],
+  ['About', Button3Click],
+  ['Close', CloseAbout],
+]);
+
+// The layout's two windows, each its row with its name: the main window's first, then the
+// about window's, as the module lists them.
+function WindowRows(layout) {
+  const names = Object.keys(layout.windows);
+  if (names.length !== 2) throw new Error(`The layout has ${names.length} windows, not a main window and an about window`);
+  return names.map((name) => ({ name, ...layout.windows[name] }));
+}
+
 function Build() {
+  [MainWindow, AboutWindow] = WindowRows(Layout);
   const root = document.documentElement.style;
   root.setProperty('--font-size', `${Layout.fontPixelSize}px`);
   root.setProperty('--line-height', `${Layout.textHeight}px`);
-  document.title = Layout.windows.Form1.caption;
+  document.title = MainWindow.caption;
 
-  const main = Layout.windows.Form1;
-  Form1.style.width = `${main.extentRight}px`;
-  Form1.style.height = `${main.extentBottom}px`;
-  const controls = BuildControls(main, Form1, '');
+  Form1.id = MainWindow.name;
+  Form1.style.width = `${MainWindow.extentRight}px`;
+  Form1.style.height = `${MainWindow.extentBottom}px`;
+  BuildControls(MainWindow, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
-    if (field instanceof HTMLInputElement && !Writing) Apply(Module.Call('UserChanged', field.id, field.value));
+    if (field instanceof HTMLInputElement && !Writing) Apply(Module.UserChanged(field.id, field.value));
   });
-  controls.get('Button1').addEventListener('click', Button1Click);
-  controls.get('Button2').addEventListener('click', () => Apply(Module.Call('Calculer')));
-  controls.get('Button3').addEventListener('click', Button3Click);
 
-  const about = Layout.windows.Form2;
-  Form2.querySelector('.Caption').textContent = about.caption;
-  Form2.style.width = `${about.width}px`;
-  Form2.style.height = `${about.height}px`;
+  // The about window's elements' ids begin with its name, as its controls' names are
+  // those of the main window's controls too.
+  Form2.id = AboutWindow.name;
+  const caption = Form2.querySelector('.Caption');
+  caption.id = `${AboutWindow.name}.Caption`;
+  caption.textContent = AboutWindow.caption;
+  Form2.setAttribute('aria-labelledby', caption.id);
+  Form2.style.width = `${AboutWindow.width}px`;
+  Form2.style.height = `${AboutWindow.height}px`;
   PlaceAbout();
-  AboutControls = BuildControls(about, Form2.querySelector('.Client'), 'Form2.');
-  AboutControls.get('Button1').addEventListener('click', CloseAbout);
+  AboutControls = BuildControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
 
   ErrorBox.querySelector('.Caption').textContent = Layout.applicationTitle;
   for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
@@ -421,15 +486,16 @@ async function Run(Factory, resources) {
   for (const update of Layout.opening) Apply(update);
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
   Module = new TModule(await Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}));
-  Apply(Module.Call('Restart'));
+  Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();
 }
 
 // Starts the page with the module's factory and its resources: `layout`, both windows'
-// rows as the module gave them when the page was built (controls.json), `font`, a FontFace
-// source (a url() or the bytes), and `wasmBinary`, the module's code when it is not a file
-// beside the module. window.puissanceReady settles when the page is ready for the user.
+// rows and the main window's opening state as the module gave them when the page was
+// built (controls.json), `font`, a FontFace source (a url() or the bytes), and
+// `wasmBinary`, the module's code when it is not a file beside the module.
+// window.puissanceReady settles when the page is ready for the user.
 export function Start(Factory, resources) {
   const ready = Run(Factory, resources);
   window.puissanceReady = ready;
