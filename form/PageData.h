@@ -26,7 +26,7 @@ std::string CssColor(TColor color);
 // take no focus, each in creation order, then the focusable ones in tab order.
 std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows);
 
-// Both windows, named by their window names ("Form1", "Form2"): caption, place (the about
+// Both windows, the main window first, named by their window names ("Form1", "Form2"): caption, place (the about
 // window's relative to the main window's), outer size, the controls' extent and the
 // controls in DocumentOrder(), each with its row's place, size, text, tab position,
 // accessible name, options, colour and command ("Quit", "Calculate", "About", "Close" or
