@@ -1,5 +1,4 @@
-#include "FormModel.h"
-#include "WorkedExample.h"
+#include "FormModelDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +9,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The page's window, activated, with what activation reported forgotten.
-class FormModelTest : public ::testing::Test {
-protected:
-    FormModelTest()
-    {
-        FModel.Activate();
-        FModel.TakeChanged();
-    }
-
-    std::string Field(TRole role) const { return FindControl(MainControls(), role)->Name; }
-
-    void Type(TRole role, const std::string& text) { FModel.UserChanged(Field(role), text); }
-
-    TFormModel FModel;
-};
+using FormModelTest = TFormModelDriver;
 
 TEST(FormModelStartTest, ActivationFillsTheBoostedFieldsOnce)
 {
@@ -45,13 +30,10 @@ TEST(FormModelStartTest, ActivationFillsTheBoostedFieldsOnce)
 
 TEST_F(FormModelTest, WorkedExampleFillsRankGaugesAndPowers)
 {
-    const TWorkedExample& e = WorkedExample;
-    Type(BoostedRole(TStat::Sag), std::to_string(e.BoostedSag));
-    Type(BoostedRole(TStat::Int), std::to_string(e.BoostedInt));
-    for (const TElement element : AllElements)
-        Type(SpellRole(element), std::to_string(e.SpellPower[Index(element)]));
+    TypeWorkedExample();
     FModel.TakeChanged();
 
+    const TWorkedExample& e = WorkedExample;
     FModel.Calculer();
     EXPECT_EQ(FModel.TakeMessages(), Strings{});
     EXPECT_EQ(FModel.Text(Field(RankRole())), std::to_string(e.Rank));

@@ -1,7 +1,7 @@
 #include "PageData.h"
 
 #include "Credits.h"
-#include "WorkedExample.h"
+#include "FormModelDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -119,19 +119,7 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
     }
 }
 
-// The page's window model, activated, with what activation reported taken.
-class PageUpdateTest : public ::testing::Test {
-protected:
-    PageUpdateTest()
-    {
-        FModel.Activate();
-        FModel.TakeChanged();
-    }
-
-    void Type(TRole role, const std::string& text) { FModel.UserChanged(FindControl(MainControls(), role)->Name, text); }
-
-    TFormModel FModel;
-};
+using PageUpdateTest = TFormModelDriver;
 
 TEST(PageUpdateStartTest, ActivationReportsTheBoostedFieldsOnce)
 {
@@ -157,19 +145,16 @@ TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
 
 TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
 {
-    const TWorkedExample& e = WorkedExample;
-    Type(BoostedRole(TStat::Sag), std::to_string(e.BoostedSag));
-    Type(BoostedRole(TStat::Int), std::to_string(e.BoostedInt));
-    for (const TElement element : AllElements)
-        Type(SpellRole(element), std::to_string(e.SpellPower[Index(element)]));
+    TypeWorkedExample();
     TakeUpdateJson(FModel);
 
     FModel.Calculer();
     const std::string update = TakeUpdateJson(FModel);
     std::string expected = R"({"changed":[)";
+    const TWorkedExample& e = WorkedExample;
     for (const TElement element : AllElements) {
         const std::string value = std::to_string(e.GaugePosition[Index(element)]);
-        expected += R"({"name":")" + std::string(FindControl(MainControls(), GaugeRole(element))->Name)
+        expected += R"({"name":")" + Field(GaugeRole(element))
                     + R"(","value":)" + value + R"(,"text":")" + value + R"(%"},)";
     }
     EXPECT_EQ(update.substr(0, expected.size()), expected);
