@@ -71,9 +71,6 @@ TEST(ErrorTextTest, VeryLongTextKeepsBothEnds)
 {
     const std::string text = "'" + std::string(1'000'000, 'z') + "' fin.";
     const std::string shown = WithoutBreaks(ErrorBoxDisplayText(text));
-    EXPECT_LT(shown.size(), 5000u);
-    EXPECT_TRUE(shown.starts_with("'zzz"));
-    EXPECT_TRUE(shown.ends_with("zzz' fin."));
     EXPECT_EQ(shown, "'" + std::string(1999, 'z') + " […] " + std::string(1994, 'z') + "' fin.");
     const std::string shortText = NotIntegerBoxText("abc");
     EXPECT_EQ(ErrorBoxDisplayText(shortText), shortText);

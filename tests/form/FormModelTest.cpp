@@ -14,10 +14,13 @@ using FormModelTest = TFormModelDriver;
 TEST(FormModelStartTest, ActivationFillsTheBoostedFieldsOnce)
 {
     TFormModel model;
-    EXPECT_EQ(model.Text("Edit1"), "0");
-    EXPECT_EQ(model.Text("Edit6"), "");
-    EXPECT_EQ(model.Text("Edit11"), "0");
-    EXPECT_EQ(model.Text("Edit39"), "");
+    // Each field starts with its row's text (ControlsTest: the statistic rows' are the
+    // statistic rules' own).
+    for (const TControlRow& row : MainControls()) {
+        if (row.Kind == TControlKind::Edit) {
+            EXPECT_EQ(model.Text(row.Name), row.Text) << row.Name;
+        }
+    }
     model.Activate();
     EXPECT_EQ(model.TakeChanged(), (Strings{"Edit6", "Edit7", "Edit8", "Edit9", "Edit10"}));
     model.UserChanged("Edit6", "7");

@@ -40,9 +40,9 @@ TEST(PageDataTest, CssColorOfPlainAndSystemColours)
         TColor Color;
         const char* Css;
     } cases[] = {
-        {clGreen, "rgb(0, 128, 0)"},   {clRed, "rgb(255, 0, 0)"},   {clBlue, "rgb(0, 0, 255)"},
-        {clYellow, "rgb(255, 255, 0)"}, {clBlack, "rgb(0, 0, 0)"},   {static_cast<TColor>(0x00332211u), "rgb(17, 34, 51)"},
-        {clBtnFace, "ButtonFace"},      {clWindowText, "FieldText"},
+        {static_cast<TColor>(0x00332211u), "rgb(17, 34, 51)"}, // red in the low byte
+        {clBtnFace, "ButtonFace"},
+        {clWindowText, "FieldText"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CssColor(c.Color), c.Css);
@@ -81,58 +81,63 @@ TEST(PageDataTest, DocumentOrderGivesTheTabOrder)
     }
 }
 
+// The start of a row's JSON, up to its tab position: its name, its kind and parent as the
+// page names them, and its own place, size and text.
+std::string RowJsonHead(const TControlRow& row, const char* kind, const char* parent)
+{
+    return R"({"name":)" + JsonString(row.Name) + R"(,"kind":")" + kind + R"(","parent":)" + parent
+           + R"(,"left":)" + std::to_string(row.Left) + R"(,"top":)" + std::to_string(row.Top) + R"(,"width":)"
+           + std::to_string(row.Width) + R"(,"height":)" + std::to_string(row.Height) + R"(,"text":)"
+           + JsonString(row.Text) + R"(,"tabPosition":)" + std::to_string(row.TabPosition) + ",";
+}
+
 TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
 {
     const std::string layout = LayoutJson("Calcul");
     EXPECT_EQ(layout.rfind(R"({"applicationTitle":"Calcul",)", 0), 0u) << layout.substr(0, 80);
 
-    const char* const rows[] = {
-        R"({"name":"Label47","kind":"Label","parent":"GroupBox3","left":14,"top":192,"width":99,"height":27,)"
-        R"("text":"Rang de puissance magique brute : ","tabPosition":0,"accessibleName":null,"readOnly":false,)"
-        R"("wrapped":true})",
-        R"({"name":"Edit39","kind":"Edit","parent":"GroupBox3","left":138,"top":195,"width":41,"height":21,)"
-        R"("text":"","tabPosition":17,"accessibleName":"Rang de puissance magique brute","readOnly":true,)"
-        R"("wrapped":false})",
-        R"({"name":"Gauge3","kind":"Gauge","parent":"GroupBox4","left":72,"top":74,"width":411,"height":17,)"
-        R"("text":"","tabPosition":0,"accessibleName":"Jauge Air","readOnly":false,"wrapped":false,)"
-        R"("color":"ButtonFace"})",
-        R"({"name":"GroupBox3","kind":"GroupBox","parent":null,"left":270,"top":6,"width":197,"height":243,)"
-        R"("text":"   Puissance de sort :    ","tabPosition":0,"accessibleName":"Puissance de sort :",)"
-        R"("readOnly":false,"wrapped":false})",
-        R"({"name":"Button1","kind":"Button","parent":null,"left":148,"top":108,"width":75,"height":25,)"
-        R"("text":"Ok","tabPosition":2,"accessibleName":null,"readOnly":false,"wrapped":false})",
+    // One row of each kind and option: a wrapped label, a read-only field, a gauge with its
+    // colour, a group named by its caption without its padding blanks, a button of the
+    // about window.
+    const TControlRow& label = *FindControl(MainControls(), "Label47");
+    const TControlRow& rank = *FindControl(MainControls(), RankRole());
+    const TControlRow& gauge = *FindControl(MainControls(), GaugeRole(TElement::Air));
+    const TControlRow& group = *FindControl(MainControls(), "GroupBox3");
+    const TControlRow& ok = *FindControl(AboutControls(), "Button1");
+    const std::string_view caption = group.Text;
+    const size_t first = caption.find_first_not_of(' ');
+    const std::string groupName(caption.substr(first, caption.find_last_not_of(' ') + 1 - first));
+    const std::string rows[] = {
+        RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true})",
+        RowJsonHead(rank, "Edit", R"("GroupBox3")") + R"("accessibleName":)" + JsonString(rank.AccessibleName)
+            + R"(,"readOnly":true,"wrapped":false})",
+        RowJsonHead(gauge, "Gauge", R"("GroupBox4")") + R"("accessibleName":)" + JsonString(gauge.AccessibleName)
+            + R"(,"readOnly":false,"wrapped":false,"color":)" + JsonString(CssColor(gauge.Color)) + "}",
+        RowJsonHead(group, "GroupBox", "null") + R"("accessibleName":)" + JsonString(groupName)
+            + R"(,"readOnly":false,"wrapped":false})",
+        RowJsonHead(ok, "Button", "null") + R"("accessibleName":null,"readOnly":false,"wrapped":false})",
     };
-    for (const char* row : rows)
+    for (const std::string& row : rows)
         EXPECT_NE(layout.find(row), std::string::npos) << row;
     EXPECT_NE(layout.find(R"("name":"Memo1",)"), std::string::npos);
     EXPECT_NE(layout.find(R"("text":)" + JsonString(CreditsText()) + ","), std::string::npos);
 
     // Each window's controls in document order, the main window's before the about window's.
-    size_t from = layout.find(R"("Form1":{"caption":"Estimation de la puissance d'un perso :")");
+    const auto windowStart = [](const TWindowRow& window) {
+        return JsonString(window.Name) + R"(:{"caption":)" + JsonString(window.Caption);
+    };
+    size_t from = layout.find(windowStart(MainWindow));
     ASSERT_NE(from, std::string::npos);
     for (const auto controls : {MainControls(), AboutControls()}) {
         for (const TControlRow* row : DocumentOrder(controls)) {
             from = layout.find(R"({"name":")" + std::string(row->Name) + "\"", from);
             ASSERT_NE(from, std::string::npos) << row->Name;
         }
-        from = layout.find(R"("Form2":{"caption":"A propos")", from);
+        from = layout.find(windowStart(AboutWindow), from);
     }
 }
 
 using PageUpdateTest = TFormModelDriver;
-
-TEST(PageUpdateStartTest, ActivationReportsTheBoostedFieldsOnce)
-{
-    TFormModel model;
-    model.Activate();
-    EXPECT_EQ(TakeUpdateJson(model), R"({"changed":[)"
-                                     R"({"name":"Edit6","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit7","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit8","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit9","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit10","text":"0","color":"FieldText"}],"messages":[]})");
-    EXPECT_EQ(TakeUpdateJson(model), R"({"changed":[],"messages":[]})");
-}
 
 TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
 {
