@@ -2,6 +2,7 @@
 
 #include "Credits.h"
 #include "FormModelDriver.h"
+#include "JsonCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,67 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// The page parses each document whole: every one these tests get is checked first.
+std::string Checked(const std::string& json)
+{
+    EXPECT_EQ(JsonError(json), "") << json;
+    return json;
+}
+
+std::string Layout(std::string_view title)
+{
+    return Checked(LayoutJson(title));
+}
+
+std::string TakeUpdate(TFormModel& model)
+{
+    return Checked(TakeUpdateJson(model));
+}
+
+std::string State(const TFormModel& model)
+{
+    return Checked(StateJson(model));
+}
+
+// The check itself: JSON's grammar, and nothing that JSON.parse would refuse.
+TEST(JsonCheckTest, AcceptsJsonAndNothingElse)
+{
+    const struct {
+        std::string Text;
+        bool Valid;
+    } cases[] = {
+        {"{}", true},
+        {" [ ] ", true},
+        {"0", true},
+        {R"({"a":[1,-0.5e+3,2E7,true,false,null,"\"\\\/\b\f\n\r\t\u00e9"],"b":{}})", true},
+        {"\"entière […]\"", true},
+        {"", false},
+        {"[1,]", false},
+        {R"({"a":1,})", false},
+        {R"({"a":1 "b":2})", false},
+        {R"({"a" 1})", false},
+        {"{a:1}", false},
+        {"[1}", false},
+        {R"({"a":1])", false},
+        {"[01]", false},
+        {"[+1]", false},
+        {"[1.]", false},
+        {"[.5]", false},
+        {"[1e]", false},
+        {"[tru]", false},
+        {"'a'", false},
+        {"\"a\x01\"", false},
+        {R"("\x")", false},
+        {R"("\u12g4")", false},
+        {"\"abc", false},
+        {R"({"a":1,"a":2})", false},
+        {"[1] [2]", false},
+        {"[1,,2]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonError(c.Text).empty(), c.Valid) << c.Text << ": " << JsonError(c.Text);
+}
 
 TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
 {
@@ -30,8 +92,10 @@ TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
         {"entière […]", "\"entière […]\""},
         {"</script><b>", R"("</script><b>")"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(JsonString(c.Text), c.Json) << c.Json;
+        EXPECT_EQ(JsonError(JsonString(c.Text)), "") << c.Json;
+    }
 }
 
 TEST(PageDataTest, CssColorOfPlainAndSystemColours)
@@ -93,7 +157,7 @@ std::string RowJsonHead(const TControlRow& row, const char* kind, const char* pa
 
 TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
 {
-    const std::string layout = LayoutJson("Calcul");
+    const std::string layout = Layout("Calcul");
     EXPECT_EQ(layout.rfind(R"({"applicationTitle":"Calcul",)", 0), 0u) << layout.substr(0, 80);
 
     // One row of each kind and option: a wrapped label, a read-only field, a gauge with its
@@ -142,19 +206,19 @@ using PageUpdateTest = TFormModelDriver;
 TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
 {
     Type(BoostedRole(TStat::Sag), "420");
-    EXPECT_EQ(TakeUpdateJson(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"rgb(0, 128, 0)"}],"messages":[]})json");
+    EXPECT_EQ(TakeUpdate(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"rgb(0, 128, 0)"}],"messages":[]})json");
     Type(PureRole(TStat::Sag), "");
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"FieldText"},)"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"FieldText"},)"
                                       R"({"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
 {
     TypeWorkedExample();
-    TakeUpdateJson(FModel);
+    TakeUpdate(FModel);
 
     FModel.Calculer();
-    const std::string update = TakeUpdateJson(FModel);
+    const std::string update = TakeUpdate(FModel);
     std::string expected = R"({"changed":[)";
     const TWorkedExample& e = WorkedExample;
     for (const TElement element : AllElements) {
@@ -168,26 +232,26 @@ TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
     EXPECT_EQ(update.substr(update.size() - 16), R"(],"messages":[]})");
 
     // The state holds the same, and reading it takes nothing.
-    const std::string state = StateJson(FModel);
+    const std::string state = State(FModel);
     EXPECT_NE(state.find(R"({"name":"Gauge1","value":91,"text":"91%"})"), std::string::npos);
     EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
     Type(BoostedRole(TStat::Sag), "0"); // no longer above its pure twin: its colour changes
-    StateJson(FModel);
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
+    State(FModel);
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
 {
     Type(PureRole(TStat::Dext), "a\"b");
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"FieldText"}],)"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"FieldText"}],)"
                                       R"("messages":["'a\"b' n'est pas une valeur entière correcte.",)"
                                       R"("'a\"b' n'est pas une valeur entière correcte."]})");
 
     // 70 letters without a blank, quoted: a break opportunity after the first 64 characters.
     Type(SpellRole(TElement::Terre), std::string(70, 'x'));
-    TakeUpdateJson(FModel);
+    TakeUpdate(FModel);
     FModel.Calculer();
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"FieldText"}],"messages":[")"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"FieldText"}],"messages":[")"
                                           "'" + std::string(63, 'x') + "\u200B" + std::string(7, 'x')
                                           + R"(' n'est pas une valeur entière correcte."]})");
 }
@@ -195,7 +259,7 @@ TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
 TEST(PageStateTest, FreshModelStateListsEveryFieldAndGauge)
 {
     const TFormModel model;
-    const std::string state = StateJson(model);
+    const std::string state = State(model);
     size_t entries = 0;
     for (size_t at = state.find(R"({"name":)"); at != std::string::npos; at = state.find(R"({"name":)", at + 1))
         ++entries;
