@@ -30,6 +30,9 @@ TEST(ErrorTextTest, TitleComesFromTheProgramFileName)
         {"Relative", "Relative"},
         {"/x/.hidden", ""},
         {"/x/ÉCLAIR.bin", "Éclair"},
+        {"/x/PUISSANCÉ", "Puissancé"},
+        // Latin-1's capitals from À to Þ, × among them, which is no letter; ß has no capital.
+        {"/x/AÀÇÉÖ×ØÞß", "Aàçéö×øþß"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
@@ -71,9 +74,6 @@ TEST(ErrorTextTest, VeryLongTextKeepsBothEnds)
 {
     const std::string text = "'" + std::string(1'000'000, 'z') + "' fin.";
     const std::string shown = WithoutBreaks(ErrorBoxDisplayText(text));
-    EXPECT_LT(shown.size(), 5000u);
-    EXPECT_TRUE(shown.starts_with("'zzz"));
-    EXPECT_TRUE(shown.ends_with("zzz' fin."));
     EXPECT_EQ(shown, "'" + std::string(1999, 'z') + " […] " + std::string(1994, 'z') + "' fin.");
     const std::string shortText = NotIntegerBoxText("abc");
     EXPECT_EQ(ErrorBoxDisplayText(shortText), shortText);
@@ -100,6 +100,8 @@ TEST(ErrorTextTest, LongRunsGetBreakOpportunitiesAndCharactersStayWhole)
          std::string(64, 'a') + " " + std::string(64, 'b')},
         {"a no-break space is a blank", std::string(60, 'a') + "\u00A0" + std::string(60, 'b'),
          std::string(60, 'a') + "\u00A0" + std::string(60, 'b')},
+        {"a narrow no-break space is a blank", std::string(60, 'a') + "\u202F" + std::string(60, 'b'),
+         std::string(60, 'a') + "\u202F" + std::string(60, 'b')},
         {"characters of four bytes", fires, firesShown},
         {"a byte that starts no character", std::string(65, '\xFF'), std::string(64, '\xFF') + zwsp + "\xFF"},
     };

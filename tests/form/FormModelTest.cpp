@@ -1,5 +1,4 @@
-#include "FormModel.h"
-#include "WorkedExample.h"
+#include "FormModelDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +9,18 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The page's window, activated, with what activation reported forgotten.
-class FormModelTest : public ::testing::Test {
-protected:
-    FormModelTest()
-    {
-        FModel.Activate();
-        FModel.TakeChanged();
-    }
-
-    std::string Field(TRole role) const { return FindControl(MainControls(), role)->Name; }
-
-    void Type(TRole role, const std::string& text) { FModel.UserChanged(Field(role), text); }
-
-    TFormModel FModel;
-};
+using FormModelTest = TFormModelDriver;
 
 TEST(FormModelStartTest, ActivationFillsTheBoostedFieldsOnce)
 {
     TFormModel model;
-    EXPECT_EQ(model.Text("Edit1"), "0");
-    EXPECT_EQ(model.Text("Edit6"), "");
-    EXPECT_EQ(model.Text("Edit11"), "0");
-    EXPECT_EQ(model.Text("Edit39"), "");
+    // Each field starts with its row's text (ControlsTest: the statistic rows' are the
+    // statistic rules' own).
+    for (const TControlRow& row : MainControls()) {
+        if (row.Kind == TControlKind::Edit) {
+            EXPECT_EQ(model.Text(row.Name), row.Text) << row.Name;
+        }
+    }
     model.Activate();
     EXPECT_EQ(model.TakeChanged(), (Strings{"Edit6", "Edit7", "Edit8", "Edit9", "Edit10"}));
     model.UserChanged("Edit6", "7");
@@ -45,13 +33,10 @@ TEST(FormModelStartTest, ActivationFillsTheBoostedFieldsOnce)
 
 TEST_F(FormModelTest, WorkedExampleFillsRankGaugesAndPowers)
 {
-    const TWorkedExample& e = WorkedExample;
-    Type(BoostedRole(TStat::Sag), std::to_string(e.BoostedSag));
-    Type(BoostedRole(TStat::Int), std::to_string(e.BoostedInt));
-    for (const TElement element : AllElements)
-        Type(SpellRole(element), std::to_string(e.SpellPower[Index(element)]));
+    TypeWorkedExample();
     FModel.TakeChanged();
 
+    const TWorkedExample& e = WorkedExample;
     FModel.Calculer();
     EXPECT_EQ(FModel.TakeMessages(), Strings{});
     EXPECT_EQ(FModel.Text(Field(RankRole())), std::to_string(e.Rank));

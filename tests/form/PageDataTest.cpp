@@ -1,7 +1,8 @@
 #include "PageData.h"
 
 #include "Credits.h"
-#include "WorkedExample.h"
+#include "FormModelDriver.h"
+#include "JsonCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,67 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// The page parses each document whole: every one these tests get is checked first.
+std::string Checked(const std::string& json)
+{
+    EXPECT_EQ(JsonError(json), "") << json;
+    return json;
+}
+
+std::string Layout(std::string_view title)
+{
+    return Checked(LayoutJson(title));
+}
+
+std::string TakeUpdate(TFormModel& model)
+{
+    return Checked(TakeUpdateJson(model));
+}
+
+std::string State(const TFormModel& model)
+{
+    return Checked(StateJson(model));
+}
+
+// The check itself: JSON's grammar, and nothing that JSON.parse would refuse.
+TEST(JsonCheckTest, AcceptsJsonAndNothingElse)
+{
+    const struct {
+        std::string Text;
+        bool Valid;
+    } cases[] = {
+        {"{}", true},
+        {" [ ] ", true},
+        {"0", true},
+        {R"({"a":[1,-0.5e+3,2E7,true,false,null,"\"\\\/\b\f\n\r\t\u00e9"],"b":{}})", true},
+        {"\"entière […]\"", true},
+        {"", false},
+        {"[1,]", false},
+        {R"({"a":1,})", false},
+        {R"({"a":1 "b":2})", false},
+        {R"({"a" 1})", false},
+        {"{a:1}", false},
+        {"[1}", false},
+        {R"({"a":1])", false},
+        {"[01]", false},
+        {"[+1]", false},
+        {"[1.]", false},
+        {"[.5]", false},
+        {"[1e]", false},
+        {"[tru]", false},
+        {"'a'", false},
+        {"\"a\x01\"", false},
+        {R"("\x")", false},
+        {R"("\u12g4")", false},
+        {"\"abc", false},
+        {R"({"a":1,"a":2})", false},
+        {"[1] [2]", false},
+        {"[1,,2]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonError(c.Text).empty(), c.Valid) << c.Text << ": " << JsonError(c.Text);
+}
 
 TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
 {
@@ -30,8 +92,10 @@ TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
         {"entière […]", "\"entière […]\""},
         {"</script><b>", R"("</script><b>")"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(JsonString(c.Text), c.Json) << c.Json;
+        EXPECT_EQ(JsonError(JsonString(c.Text)), "") << c.Json;
+    }
 }
 
 TEST(PageDataTest, CssColorOfPlainAndSystemColours)
@@ -40,9 +104,9 @@ TEST(PageDataTest, CssColorOfPlainAndSystemColours)
         TColor Color;
         const char* Css;
     } cases[] = {
-        {clGreen, "rgb(0, 128, 0)"},   {clRed, "rgb(255, 0, 0)"},   {clBlue, "rgb(0, 0, 255)"},
-        {clYellow, "rgb(255, 255, 0)"}, {clBlack, "rgb(0, 0, 0)"},   {static_cast<TColor>(0x00332211u), "rgb(17, 34, 51)"},
-        {clBtnFace, "ButtonFace"},      {clWindowText, "FieldText"},
+        {static_cast<TColor>(0x00332211u), "rgb(17, 34, 51)"}, // red in the low byte
+        {clBtnFace, "ButtonFace"},
+        {clWindowText, "FieldText"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CssColor(c.Color), c.Css);
@@ -81,96 +145,84 @@ TEST(PageDataTest, DocumentOrderGivesTheTabOrder)
     }
 }
 
+// The start of a row's JSON, up to its tab position: its name, its kind and parent as the
+// page names them, and its own place, size and text.
+std::string RowJsonHead(const TControlRow& row, const char* kind, const char* parent)
+{
+    return R"({"name":)" + JsonString(row.Name) + R"(,"kind":")" + kind + R"(","parent":)" + parent
+           + R"(,"left":)" + std::to_string(row.Left) + R"(,"top":)" + std::to_string(row.Top) + R"(,"width":)"
+           + std::to_string(row.Width) + R"(,"height":)" + std::to_string(row.Height) + R"(,"text":)"
+           + JsonString(row.Text) + R"(,"tabPosition":)" + std::to_string(row.TabPosition) + ",";
+}
+
 TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
 {
-    const std::string layout = LayoutJson("Calcul");
+    const std::string layout = Layout("Calcul");
     EXPECT_EQ(layout.rfind(R"({"applicationTitle":"Calcul",)", 0), 0u) << layout.substr(0, 80);
 
-    const char* const rows[] = {
-        R"({"name":"Label47","kind":"Label","parent":"GroupBox3","left":14,"top":192,"width":99,"height":27,)"
-        R"("text":"Rang de puissance magique brute : ","tabPosition":0,"accessibleName":null,"readOnly":false,)"
-        R"("wrapped":true,"command":null})",
-        R"({"name":"Edit39","kind":"Edit","parent":"GroupBox3","left":138,"top":195,"width":41,"height":21,)"
-        R"("text":"","tabPosition":17,"accessibleName":"Rang de puissance magique brute","readOnly":true,)"
-        R"("wrapped":false,"command":null})",
-        R"({"name":"Gauge3","kind":"Gauge","parent":"GroupBox4","left":72,"top":74,"width":411,"height":17,)"
-        R"("text":"","tabPosition":0,"accessibleName":"Jauge Air","readOnly":false,"wrapped":false,)"
-        R"("command":null,"color":"ButtonFace"})",
-        R"({"name":"GroupBox3","kind":"GroupBox","parent":null,"left":270,"top":6,"width":197,"height":243,)"
-        R"("text":"   Puissance de sort :    ","tabPosition":0,"accessibleName":"Puissance de sort :",)"
-        R"("readOnly":false,"wrapped":false,"command":null})",
-        R"({"name":"Button1","kind":"Button","parent":null,"left":148,"top":108,"width":75,"height":25,)"
-        R"("text":"Ok","tabPosition":2,"accessibleName":null,"readOnly":false,"wrapped":false,)"
-        R"("command":"Close"})",
+    // One row of each kind and option: a wrapped label, a read-only field, a gauge with its
+    // colour, a group with its accessible name, a button of the about window with its
+    // command.
+    const TControlRow& label = *FindControl(MainControls(), "Label47");
+    const TControlRow& rank = *FindControl(MainControls(), RankRole());
+    const TControlRow& gauge = *FindControl(MainControls(), GaugeRole(TElement::Air));
+    const TControlRow& group = *FindControl(MainControls(), "GroupBox3");
+    const TControlRow& ok = *FindControl(AboutControls(), "Button1");
+    const std::string rows[] = {
+        RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true,"command":null})",
+        RowJsonHead(rank, "Edit", R"("GroupBox3")") + R"("accessibleName":)" + JsonString(rank.AccessibleName)
+            + R"(,"readOnly":true,"wrapped":false,"command":null})",
+        RowJsonHead(gauge, "Gauge", R"("GroupBox4")") + R"("accessibleName":)" + JsonString(gauge.AccessibleName)
+            + R"(,"readOnly":false,"wrapped":false,"command":null,"color":)" + JsonString(CssColor(gauge.Color))
+            + "}",
+        RowJsonHead(group, "GroupBox", "null") + R"("accessibleName":)" + JsonString(group.AccessibleName)
+            + R"(,"readOnly":false,"wrapped":false,"command":null})",
+        RowJsonHead(ok, "Button", "null") + R"("accessibleName":null,"readOnly":false,"wrapped":false,)"
+            + R"("command":"Close"})",
     };
-    for (const char* row : rows)
+    for (const std::string& row : rows)
         EXPECT_NE(layout.find(row), std::string::npos) << row;
     EXPECT_NE(layout.find(R"("name":"Memo1",)"), std::string::npos);
     EXPECT_NE(layout.find(R"("text":)" + JsonString(CreditsText()) + ","), std::string::npos);
 
     // Each window's controls in document order, the main window's before the about window's.
-    size_t from = layout.find(R"("Form1":{"caption":"Estimation de la puissance d'un perso :")");
+    const auto windowStart = [](const TWindowRow& window) {
+        return JsonString(window.Name) + R"(:{"caption":)" + JsonString(window.Caption);
+    };
+    size_t from = layout.find(windowStart(MainWindow));
     ASSERT_NE(from, std::string::npos);
     for (const auto controls : {MainControls(), AboutControls()}) {
         for (const TControlRow* row : DocumentOrder(controls)) {
             from = layout.find(R"({"name":")" + std::string(row->Name) + "\"", from);
             ASSERT_NE(from, std::string::npos) << row->Name;
         }
-        from = layout.find(R"("Form2":{"caption":"A propos")", from);
+        from = layout.find(windowStart(AboutWindow), from);
     }
 }
 
-// The page's window model, activated, with what activation reported taken.
-class PageUpdateTest : public ::testing::Test {
-protected:
-    PageUpdateTest()
-    {
-        FModel.Activate();
-        FModel.TakeChanged();
-    }
-
-    void Type(TRole role, const std::string& text) { FModel.UserChanged(FindControl(MainControls(), role)->Name, text); }
-
-    TFormModel FModel;
-};
-
-TEST(PageUpdateStartTest, ActivationReportsTheBoostedFieldsOnce)
-{
-    TFormModel model;
-    model.Activate();
-    EXPECT_EQ(TakeUpdateJson(model), R"({"changed":[)"
-                                     R"({"name":"Edit6","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit7","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit8","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit9","text":"0","color":"FieldText"},)"
-                                     R"({"name":"Edit10","text":"0","color":"FieldText"}],"messages":[]})");
-    EXPECT_EQ(TakeUpdateJson(model), R"({"changed":[],"messages":[]})");
-}
+using PageUpdateTest = TFormModelDriver;
 
 TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
 {
     Type(BoostedRole(TStat::Sag), "420");
-    EXPECT_EQ(TakeUpdateJson(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"rgb(0, 128, 0)"}],"messages":[]})json");
+    EXPECT_EQ(TakeUpdate(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"rgb(0, 128, 0)"}],"messages":[]})json");
     Type(PureRole(TStat::Sag), "");
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"FieldText"},)"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"FieldText"},)"
                                       R"({"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
 {
-    const TWorkedExample& e = WorkedExample;
-    Type(BoostedRole(TStat::Sag), std::to_string(e.BoostedSag));
-    Type(BoostedRole(TStat::Int), std::to_string(e.BoostedInt));
-    for (const TElement element : AllElements)
-        Type(SpellRole(element), std::to_string(e.SpellPower[Index(element)]));
-    TakeUpdateJson(FModel);
+    TypeWorkedExample();
+    TakeUpdate(FModel);
 
     FModel.Calculer();
-    const std::string update = TakeUpdateJson(FModel);
+    const std::string update = TakeUpdate(FModel);
     std::string expected = R"({"changed":[)";
+    const TWorkedExample& e = WorkedExample;
     for (const TElement element : AllElements) {
         const std::string value = std::to_string(e.GaugePosition[Index(element)]);
-        expected += R"({"name":")" + std::string(FindControl(MainControls(), GaugeRole(element))->Name)
+        expected += R"({"name":")" + Field(GaugeRole(element))
                     + R"(","value":)" + value + R"(,"text":")" + value + R"(%"},)";
     }
     EXPECT_EQ(update.substr(0, expected.size()), expected);
@@ -179,26 +231,26 @@ TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
     EXPECT_EQ(update.substr(update.size() - 16), R"(],"messages":[]})");
 
     // The state holds the same, and reading it takes nothing.
-    const std::string state = StateJson(FModel);
+    const std::string state = State(FModel);
     EXPECT_NE(state.find(R"({"name":"Gauge1","value":91,"text":"91%"})"), std::string::npos);
     EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
     Type(BoostedRole(TStat::Sag), "0"); // no longer above its pure twin: its colour changes
-    StateJson(FModel);
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
+    State(FModel);
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
 {
     Type(PureRole(TStat::Dext), "a\"b");
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"FieldText"}],)"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"FieldText"}],)"
                                       R"("messages":["'a\"b' n'est pas une valeur entière correcte.",)"
                                       R"("'a\"b' n'est pas une valeur entière correcte."]})");
 
     // 70 letters without a blank, quoted: a break opportunity after the first 64 characters.
     Type(SpellRole(TElement::Terre), std::string(70, 'x'));
-    TakeUpdateJson(FModel);
+    TakeUpdate(FModel);
     FModel.Calculer();
-    EXPECT_EQ(TakeUpdateJson(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"FieldText"}],"messages":[")"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"FieldText"}],"messages":[")"
                                           "'" + std::string(63, 'x') + "\u200B" + std::string(7, 'x')
                                           + R"(' n'est pas une valeur entière correcte."]})");
 }
@@ -206,7 +258,7 @@ TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
 TEST(PageStateTest, FreshModelStateListsEveryFieldAndGauge)
 {
     const TFormModel model;
-    const std::string state = StateJson(model);
+    const std::string state = State(model);
     size_t entries = 0;
     for (size_t at = state.find(R"({"name":)"); at != std::string::npos; at = state.find(R"({"name":)", at + 1))
         ++entries;

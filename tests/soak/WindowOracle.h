@@ -8,7 +8,7 @@
 
 #include "ElementalPower.h"
 #include "StatFields.h"
-#include "Unit1.h"
+#include "Controls.h"
 
 #include <cstdint>
 #include <map>

@@ -12,6 +12,7 @@
 #include "FieldText.h"
 #include "Gauges.h"
 #include "IntegerText.h"
+#include "SoakRandom.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Watchdog.h"
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -63,20 +63,6 @@ constexpr size_t RecentStepCount = 60;
 // A field holding more than this is replaced rather than typed into, so that texts
 // stay short and the run stays fast.
 constexpr int LongText = 24;
-
-uint64_t EnvironmentNumber(const char* name, uint64_t fallback)
-{
-    const QByteArray value = qgetenv(name);
-    if (value.isEmpty())
-        return fallback;
-    bool ok = false;
-    const qulonglong number = value.toULongLong(&ok);
-    if (!ok) {
-        std::cerr << name << "=" << value.toStdString() << " is no number; using " << fallback << '\n';
-        return fallback;
-    }
-    return number;
-}
 
 long ResidentKilobytes()
 {
@@ -130,8 +116,8 @@ protected:
         TWindowFixture::TearDown();
     }
 
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
-    bool Chance(int percent) { return Pick(0, 99) < percent; }
+    int Pick(int low, int high) { return FRandom.Pick(low, high); }
+    bool Chance(int percent) { return FRandom.Chance(percent); }
 
     // An entry field of the main window: the widget, its name for the reports, its role.
     struct TField {
@@ -168,61 +154,6 @@ protected:
                 return field;
         }
         throw std::invalid_argument("no entry field of role " + std::to_string(static_cast<int>(role.Kind)));
-    }
-
-    // --- Random texts, biased toward integers so that "Calculer" often gets through.
-
-    std::string RandomIntegerText(TRoleKind kind)
-    {
-        int64_t value;
-        if (Chance(3)) {
-            const int64_t edges[] = {2147483647, -2147483647 - 1, 2147483648, -2147483649LL, 4294967295};
-            value = edges[Pick(0, 4)];
-        } else if (kind == TRoleKind::Pure || kind == TRoleKind::Boosted) {
-            value = Chance(8) ? Pick(-50, 0) : Pick(0, 2500);
-        } else if (kind == TRoleKind::Spell) {
-            value = Pick(-100, 300);
-        } else {
-            value = Pick(-1000, 5000);
-        }
-        const int form = Pick(0, 19);
-        if (form <= 13)
-            return std::to_string(value);
-        if (form == 14)
-            return (value >= 0 ? "+" : "") + std::to_string(value);
-        if (form == 15)
-            return std::string(Pick(1, 2), ' ') + std::to_string(value);
-        // Hexadecimal: the two's complement of the low 32 bits.
-        const char* prefixes[] = {"$", "x", "X", "0x", "0X"};
-        char digits[16];
-        std::snprintf(digits, sizeof digits, Chance(50) ? "%X" : "%x",
-                      static_cast<unsigned>(static_cast<uint32_t>(value)));
-        return prefixes[Pick(0, 4)] + std::string(digits);
-    }
-
-    std::string RandomCharacters(int length)
-    {
-        // Digits weigh most; signs, hexadecimal prefixes, letters and spaces break them.
-        static const std::string alphabet = "01234567890123456789-+$xX abfAFgz";
-        std::string text;
-        for (int i = 0; i < length; ++i)
-            text += alphabet[static_cast<size_t>(Pick(0, static_cast<int>(alphabet.size()) - 1))];
-        return text;
-    }
-
-    std::string RandomTypedText(TRoleKind kind)
-    {
-        const int form = Pick(0, 99);
-        if (form < 4)
-            return {};
-        if (form < 70)
-            return RandomIntegerText(kind);
-        return RandomCharacters(Pick(1, 5));
-    }
-
-    std::string RandomPastedText(TRoleKind kind)
-    {
-        return Chance(80) ? RandomIntegerText(kind) : RandomCharacters(Pick(1, 8));
     }
 
     // --- Steps: one key or click, then the check.
@@ -402,7 +333,7 @@ protected:
     void TypeText()
     {
         const TField& field = RandomField();
-        const std::string text = RandomTypedText(field.Role.Kind);
+        const std::string text = FRandom.TypedText(field.Role.Kind);
         Log("action " + std::to_string(FAction) + ": type " + Quoted(text) + " into " + field.Name);
         if (text.empty())
             return EmptyField(field);
@@ -439,7 +370,7 @@ protected:
         const TField& field = *wrong[static_cast<size_t>(Pick(0, static_cast<int>(wrong.size()) - 1))];
         std::string text;
         do
-            text = RandomIntegerText(field.Role.Kind);
+            text = FRandom.IntegerText(field.Role.Kind);
         while (!IsIntegerText(text));
         Log("action " + std::to_string(FAction) + ": correct " + field.Name + " to " + Quoted(text));
         return TypeInto(field, text, true);
@@ -461,7 +392,7 @@ protected:
     void PasteText()
     {
         const TField& field = RandomField();
-        std::string text = RandomPastedText(field.Role.Kind);
+        std::string text = FRandom.PastedText(field.Role.Kind);
         const TField* source = nullptr;
         // Copying one field into another: a statistic's own twin most of all, which is
         // the one way a pure field gets the very text its boosted field holds.
@@ -547,7 +478,7 @@ protected:
         // Weights: type, empty, paste, Calculer, A propos, Tab, Shift+Tab, correct.
         static const std::vector<double> weights = {30, 7, 13, 14, 4, 12, 12, 8};
         std::discrete_distribution<int> action(weights.begin(), weights.end());
-        switch (action(FRandom)) {
+        switch (action(FRandom.Engine())) {
         case 0: return TypeText();
         case 1: return EmptyRandomField();
         case 2: return PasteText();
@@ -570,7 +501,7 @@ protected:
     std::unique_ptr<TBoxWatcher> FBoxes;
     std::unique_ptr<TWatchdog> FWatchdog;
     std::vector<TField> FFields; // tab order
-    std::mt19937 FRandom;
+    TSoakRandom FRandom;
     uint64_t FAction = 0;
     TWindowState FBefore;
     std::deque<std::string> FRecent;
@@ -589,7 +520,7 @@ TEST_F(WindowSoakTest, RandomUserActionsKeepTheWindowRight)
     const uint64_t actions = EnvironmentNumber("SOAK_ACTIONS", DefaultActions);
     std::cout << "[ soak     ] seed " << seed << ", " << actions << " actions (replay: SOAK_SEED=" << seed
               << " SOAK_ACTIONS=" << actions << ")" << std::endl;
-    FRandom.seed(seed);
+    FRandom.Seed(seed);
     FWatchdog = std::make_unique<TWatchdog>("soak (SOAK_SEED=" + std::to_string(seed) + ")", "action", HangLimit);
 
     // The statistic invariants hold from the start.

@@ -1,8 +1,10 @@
 // The window font with the face the layout is drawn with, and again with that face
 // hidden by a fontconfig configuration (a second run, see CMakeLists.txt): every
-// caption whole and in its place either way.
+// caption whole and in its place either way. With the face hidden, other installed
+// faces are also put in its place, so that each step of making a face fit is taken.
 #include "WindowFont.h"
 #include "Application.h"
+#include "Controls.h"
 #include "Button.h"
 #include "GroupBox.h"
 #include "WindowFixture.h"
@@ -14,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 using WindowFontTest = TWindowFixture;
@@ -23,18 +28,92 @@ const QString Face = QStringLiteral("DejaVu Sans Condensed");
 // Set in the run whose fontconfig configuration hides the face.
 bool FaceHidden() { return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN"); }
 
-TEST_F(WindowFontTest, TheFaceOrAFallbackNoTallerThanIt)
+// The widest of the main window's label captions on one line, with the layout's face
+// (the run with the face measures it).
+constexpr int WidestCaption = 179;
+
+int WidestLabelCaption(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const TControlRow& row : MainControls()) {
+        if (row.Kind == TControlKind::Label)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(row.Text)));
+    }
+    return widest;
+}
+
+// What the window font must be, whatever face it was made from: no taller than the
+// layout's text, and no wider than the layout's face on the widest caption; a face found
+// in its place made smaller only as far as it must be (a pixel more would be too tall,
+// two percent less narrowing too wide).
+std::string BrokenFontRule(const QFont& font, bool standIn)
+{
+    if (QFontMetrics(font).height() > TextHeight)
+        return "taller than the layout's text";
+    if (WidestLabelCaption(font) > WidestCaption)
+        return "the widest caption is wider than with the layout's face";
+    if (!standIn)
+        return WidestLabelCaption(font) == WidestCaption ? "" : "not the layout's width";
+    if (font.pixelSize() > FontPixelSize)
+        return "larger than the layout's font";
+    QFont taller = font;
+    taller.setPixelSize(font.pixelSize() + 1);
+    if (font.pixelSize() < FontPixelSize && QFontMetrics(taller).height() <= TextHeight)
+        return "made smaller than needed";
+    QFont wider = font;
+    wider.setStretch(font.stretch() + 2);
+    if (font.stretch() != QFont::AnyStretch && WidestLabelCaption(wider) <= WidestCaption)
+        return "narrowed more than needed";
+    return "";
+}
+
+// Qt answers with `family` wherever the face is asked for, until this is destroyed:
+// measurements included.
+class TStandIn {
+public:
+    explicit TStandIn(const char* family) { QFont::insertSubstitution(Face, QString::fromUtf8(family)); }
+    ~TStandIn() { QFont::removeSubstitutions(Face); }
+    TStandIn(const TStandIn&) = delete;
+    TStandIn& operator=(const TStandIn&) = delete;
+};
+
+TEST_F(WindowFontTest, TheFaceOrAFallbackMadeJustSmallEnough)
 {
     const QFont font = WindowFont();
-    if (FaceHidden()) {
-        ASSERT_FALSE(QFontDatabase::hasFamily(Face)) << "the configuration did not hide the face";
-        EXPECT_NE(QFontInfo(font).family(), Face);
-    } else {
+    EXPECT_EQ(FForm1->font(), font);
+    if (!FaceHidden()) {
         ASSERT_TRUE(QFontDatabase::hasFamily(Face)) << "scripts/setup.sh installs fonts-dejavu-extra";
         EXPECT_EQ(QFontInfo(font).family(), Face);
+        EXPECT_EQ(BrokenFontRule(font, false), "");
+        return;
     }
-    EXPECT_LE(QFontMetrics(font).height(), 13);
-    EXPECT_EQ(FForm1->font(), font);
+    ASSERT_FALSE(QFontDatabase::hasFamily(Face)) << "the configuration did not hide the face";
+    EXPECT_NE(QFontInfo(font).family(), Face);
+    EXPECT_EQ(BrokenFontRule(font, true), "") << QFontInfo(font).family().toStdString();
+
+    // Other faces put in its place, each needing other steps.
+    struct Case {
+        const char* Family;
+        const char* Needs;
+    };
+    const Case cases[] = {
+        {"DejaVu Serif", "narrowing twice: Qt switches to its condensed style"},
+        {"DejaVu Sans Mono", "narrowing by a fifth"},
+        {"URW Gothic", "a pixel smaller"},
+        {"Nimbus Sans", "two pixels smaller"},
+        {"Nimbus Mono PS", "two pixels smaller, then narrowing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Family) + ": " + c.Needs);
+        ASSERT_TRUE(QFontDatabase::hasFamily(QString::fromUtf8(c.Family)))
+            << "scripts/setup.sh installs fonts-dejavu-core, and fonts-urw-base35 with imagemagick";
+        const TStandIn substitution(c.Family);
+        const QFont standIn = WindowFont();
+        EXPECT_TRUE(QFontInfo(standIn).family().startsWith(QString::fromUtf8(c.Family)))
+            << QFontInfo(standIn).family().toStdString();
+        EXPECT_EQ(BrokenFontRule(standIn, true), "");
+    }
 }
 
 TEST_F(WindowFontTest, EveryLabelHoldsItsWholeCaptionInsideItsGroup)

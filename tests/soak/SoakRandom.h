@@ -1,0 +1,37 @@
+#pragma once
+// What both soak runs share: their settings from the environment, and the random choices
+// they make, with the texts a user types or pastes, biased toward integers so that
+// "Calculer" often gets through. The same seed gives the same choices.
+
+#include "Controls.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+// The environment variable `name` as a number; `fallback` when it is not set, or (with a
+// note on the standard error) when it is no number.
+uint64_t EnvironmentNumber(const char* name, uint64_t fallback);
+
+class TSoakRandom {
+public:
+    void Seed(uint32_t seed) { FEngine.seed(seed); }
+    std::mt19937& Engine() { return FEngine; }
+
+    int Pick(int low, int high);
+    bool Chance(int percent);
+
+    // An integer as a field of `kind` might hold it, in one of the forms a field reads:
+    // decimal, with a sign or leading blanks, hexadecimal; now and then beyond 32 bits.
+    std::string IntegerText(TRoleKind kind);
+    // `length` characters, digits weighing most, with signs, prefixes, letters and blanks.
+    std::string Characters(int length);
+    // What a user types into an emptied or selected field: nothing, an integer or a few
+    // characters.
+    std::string TypedText(TRoleKind kind);
+    // What the clipboard holds when the user pastes.
+    std::string PastedText(TRoleKind kind);
+
+private:
+    std::mt19937 FEngine;
+};
