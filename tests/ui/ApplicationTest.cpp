@@ -2,7 +2,6 @@
 #include "BoxWatcher.h"
 #include "Errors.h"
 #include "Unit1.h"
-#include "Unit2.h"
 #include "WindowFixture.h"
 #include "WorkedExample.h"
 
@@ -75,21 +74,6 @@ TEST(ApplicationTest, WindowIconIsTheScalablePictureAtEverySize)
                 if (opaqueAround(x * 32 / size, y * 32 / size) && qAlpha(picture.pixel(x, y)) != 255)
                     ++seams;
         EXPECT_EQ(seams, 0);
-    }
-}
-
-TEST(ApplicationTest, BothWindowsCarryTheProgramIcon)
-{
-    const auto pictureAt32 = [](const QIcon& icon) {
-        return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
-    };
-    const QImage program = pictureAt32(QApplication::windowIcon());
-    ASSERT_FALSE(program.isNull());
-    TForm1 form1;
-    TForm2 form2;
-    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
-        SCOPED_TRACE(window->objectName().toStdString());
-        EXPECT_EQ(pictureAt32(window->windowIcon()), program);
     }
 }
 

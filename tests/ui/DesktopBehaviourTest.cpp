@@ -171,6 +171,8 @@ TEST_F(DesktopBehaviourTest, AboutWindowGoesBackToTheMainWindowWhenOpenedWhileAn
 
 TEST_F(DesktopBehaviourTest, QuitterEndsTheRunAfterTheQueuedEventsWithTheWindowStillShown)
 {
+    if (!InOwnProcess())
+        return RunInOwnProcess(); // the application object takes the end request once
     bool queuedRanFirst = false;
     QMetaObject::invokeMethod(
         FForm1.get(), [&] { queuedRanFirst = !Application->Terminated(); }, Qt::QueuedConnection);

@@ -262,53 +262,34 @@ protected:
     std::unique_ptr<TGauge> FGauge;
 };
 
-TEST_F(GaugeRepaintTest, SameValueDoesNotRepaint)
+// A gauge repaints when, and only when, the picture it draws changes: the percentage
+// (moved by the progress or the bounds) or the bar's colour. Each row acts on the gauge
+// as the rows above left it, from 10 of 0..100.
+TEST_F(GaugeRepaintTest, RepaintsOnlyWhenTheDrawnPictureChanges)
 {
-    FGauge->SetProgress(10);
-    Settle();
-    EXPECT_EQ(FCounter.Count, 0);
-}
-
-TEST_F(GaugeRepaintTest, ClampedToCurrentValueDoesNotRepaint)
-{
-    FGauge->SetProgress(100);
-    Settle();
-    ASSERT_EQ(FCounter.Count, 1);
-    FCounter.Count = 0;
-    FGauge->SetProgress(150);
-    Settle();
-    EXPECT_EQ(FCounter.Count, 0);
-}
-
-TEST_F(GaugeRepaintTest, NewPercentageRepaintsOnce)
-{
-    FGauge->SetProgress(57);
-    Settle();
-    EXPECT_EQ(FCounter.Count, 1);
-    EXPECT_EQ(FGauge->PercentDone(), 57);
-}
-
-TEST_F(GaugeRepaintTest, NewValueWithSamePercentageDoesNotRepaint)
-{
-    FGauge->SetMaxValue(1000);
-    Settle();
-    ASSERT_EQ(FCounter.Count, 1) << "10 of 1000 is 1%, no longer 10%";
-    FCounter.Count = 0;
-    FGauge->SetProgress(15);
-    Settle();
-    EXPECT_EQ(FGauge->Progress(), 15);
-    EXPECT_EQ(FCounter.Count, 0);
-}
-
-TEST_F(GaugeRepaintTest, NewColourRepaints)
-{
-    FGauge->SetForeColor(Qt::red);
-    Settle();
-    EXPECT_EQ(FCounter.Count, 1);
-    FCounter.Count = 0;
-    FGauge->SetForeColor(Qt::red);
-    Settle();
-    EXPECT_EQ(FCounter.Count, 0);
+    struct Case {
+        const char* Action;
+        void (*Act)(TGauge&);
+        int Repaints;
+    };
+    const Case cases[] = {
+        {"the same progress, 10", [](TGauge& gauge) { gauge.SetProgress(10); }, 0},
+        {"a new percentage, 57", [](TGauge& gauge) { gauge.SetProgress(57); }, 1},
+        {"100", [](TGauge& gauge) { gauge.SetProgress(100); }, 1},
+        {"150, clamped to the current 100", [](TGauge& gauge) { gauge.SetProgress(150); }, 0},
+        {"a maximum of 1000: 100 is 10%", [](TGauge& gauge) { gauge.SetMaxValue(1000); }, 1},
+        {"105 of 1000, still 10%", [](TGauge& gauge) { gauge.SetProgress(105); }, 0},
+        {"a minimum of 50: 105 is 5%", [](TGauge& gauge) { gauge.SetMinValue(50); }, 1},
+        {"a new colour", [](TGauge& gauge) { gauge.SetForeColor(Qt::red); }, 1},
+        {"the same colour", [](TGauge& gauge) { gauge.SetForeColor(Qt::red); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Action);
+        FCounter.Count = 0;
+        c.Act(*FGauge);
+        Settle();
+        EXPECT_EQ(FCounter.Count, c.Repaints);
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 // A fresh main window and about window per test, shown and active, with the ways a user
-// changes a field: typing key by key, or pasting a whole text in one change.
+// changes a field: typing key by key, or pasting a whole text in one change; and a
+// process of its own for a test that ends the application's run.
 
+#include "Application.h"
 #include "Edit.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -9,6 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 class TWindowFixture : public ::testing::Test {
 protected:
@@ -23,14 +28,19 @@ protected:
 
     void TearDown() override
     {
-        FForm2.reset();
-        FForm1.reset();
+        CloseWindows();
+        // The tests of a process share its application object, which must not end before
+        // the last of them: an end request still queued is taken here at the latest.
+        if (!InOwnProcess()) {
+            QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+            EXPECT_FALSE(Application->Terminated()) << "a test that ends the run runs in its own process (RunInOwnProcess)";
+        }
     }
 
     // Replaces the windows by fresh ones, for a table whose every row starts anew.
     void OpenWindows()
     {
-        TearDown();
+        CloseWindows();
         FForm1 = std::make_unique<TForm1>();
         FForm2 = std::make_unique<TForm2>();
         FForm1->show();
@@ -59,6 +69,37 @@ protected:
             QTest::keyClick(edit, Qt::Key_Delete);
         else
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Whether this process is the one that RunInOwnProcess() started.
+    static bool InOwnProcess() { return qEnvironmentVariableIsSet(OwnProcessVariable); }
+
+    // Runs the current test once more, alone, in a new process of this program, and fails
+    // with that run's output unless it passes there. For a test that ends the
+    // application's run: like the program, the application object takes the end request
+    // once (TApplication::Terminate), so in a process shared with other tests only the
+    // first test to end the run would see the request taken, and the tests after it would
+    // run in an application that has ended.
+    static void RunInOwnProcess()
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString name = QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Neither this run's sharding, repetition and shuffling nor its report file.
+        for (const QString& variable : environment.keys()) {
+            if (variable.startsWith(QLatin1String("GTEST_")))
+                environment.remove(variable);
+        }
+        environment.insert(QString::fromLatin1(OwnProcessVariable), QStringLiteral("1"));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+        ASSERT_TRUE(run.waitForFinished(60'000)) << "the run of " << name.toStdString() << " alone did not end";
+        const std::string output = QString::fromLocal8Bit(run.readAll()).toStdString();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(run.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
     }
 
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -92,4 +133,13 @@ protected:
 
     std::unique_ptr<TForm1> FForm1;
     std::unique_ptr<TForm2> FForm2;
+
+private:
+    static constexpr char OwnProcessVariable[] = "PUISSANCE_TEST_IN_OWN_PROCESS";
+
+    void CloseWindows()
+    {
+        FForm2.reset();
+        FForm1.reset();
+    }
 };

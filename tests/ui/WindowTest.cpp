@@ -8,6 +8,7 @@
 #include "ExpectedCredits.h"
 #include "Gauges.h"
 #include "GroupBox.h"
+#include "QtColor.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -41,95 +42,80 @@ QString GroupOf(TRoleKind kind)
     }
 }
 
-TEST_F(WindowTest, FieldsAndGaugesSitInTheirGroupsAtTheirSize)
+TEST_F(WindowTest, FieldsAndGaugesSitInTheirGroups)
 {
-    EXPECT_EQ(QFontMetrics(FForm1->font()).height(), 13);
+    // Each control's place and size are its row's (HandlerTest), and the rows are the
+    // approved layout (LayoutPictureTest). Here: the window's font, place and caption, and
+    // the group, editing and focus of each field and gauge.
+    EXPECT_EQ(QFontMetrics(FForm1->font()).height(), TextHeight);
     // Without a window manager the client area is the outer size.
-    EXPECT_EQ(FForm1->frameGeometry(), QRect(192, 107, 581, 505));
-    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Estimation de la puissance d'un perso :"));
+    EXPECT_EQ(FForm1->frameGeometry(), QRect(MainWindow.Left, MainWindow.Top, MainWindow.Width, MainWindow.Height));
+    EXPECT_EQ(FForm1->windowTitle(), QString::fromUtf8(MainWindow.Caption));
 
     for (TEdit* field : FForm1->Fields()) {
         SCOPED_TRACE(field->objectName().toStdString());
         const TRole role = FForm1->RoleOf(field);
         ASSERT_NE(role.Kind, TRoleKind::None);
-        EXPECT_EQ(field->size(), QSize(41, 21));
         EXPECT_EQ(field->parentWidget()->objectName(), GroupOf(role.Kind));
         EXPECT_EQ(field->isReadOnly(), role.Kind == TRoleKind::Rank);
         EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
     }
     for (const TElement element : AllElements) {
         SCOPED_TRACE(Index(element));
-        EXPECT_EQ(FForm1->Gauge(element)->size(), QSize(411, 17));
         EXPECT_EQ(FForm1->Gauge(element)->parentWidget(), FForm1->GroupBox4);
         // Each gauge sits on its power field's row, to its left.
         EXPECT_LT(std::abs(FForm1->Gauge(element)->y() - FForm1->PowerField(element)->y()), 3);
-    }
-
-    // The places that break the grid.
-    struct Case {
-        QWidget* Control;
-        QRect Place;
-    };
-    const Case cases[] = {
-        {FForm1->GroupBox1, {6, 6, 259, 241}},
-        {FForm1->GroupBox3, {270, 6, 197, 243}},
-        {FForm1->GroupBox4, {6, 254, 551, 211}},
-        {FForm1->BoostedField(TStat::Int), {140, 159, 41, 21}}, // two pixels below its pure twin
-        {FForm1->PureField(TStat::Int), {82, 157, 41, 21}},
-        {FForm1->SpellField(TElement::Air), {78, 82, 41, 21}}, // Air above Eau, though tabbed after it
-        {FForm1->Control(RankRole()), {138, 195, 41, 21}},
-        {FForm1->Gauge(TElement::Eau), {74, 96, 411, 17}}, // two pixels right of the others
-        {FForm1->Label47, {14, 192, 99, 27}},
-        {FForm1->Button2, {480, 44, 75, 25}}, // two pixels left of the other buttons
-        {FForm1->Button1, {482, 116, 75, 25}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Control->objectName().toStdString());
-        EXPECT_EQ(c.Control->geometry(), c.Place);
+        EXPECT_LT(FForm1->Gauge(element)->geometry().right(), FForm1->PowerField(element)->x());
     }
 }
 
 TEST_F(WindowTest, LabelsFitTheirTextAndKeepTheirRightEdge)
 {
-    // Each label is as wide as its text measures, so whatever the font it ends where the
-    // layout puts its right edge: against its field.
-    for (QLabel* label : FForm1->findChildren<QLabel*>()) {
-        SCOPED_TRACE(label->objectName().toStdString());
+    // Each label shows its row's text and is as wide as that text measures, so whatever
+    // the font it ends where its row puts its right edge: against its field. A wrapped
+    // label keeps its row's place and size.
+    for (const TControlRow& row : MainControls()) {
+        if (row.Kind != TControlKind::Label)
+            continue;
+        SCOPED_TRACE(row.Name);
+        auto* label = qobject_cast<QLabel*>(FForm1->Control(row.Name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(row.Text));
         EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-        if (label == FForm1->Label47)
-            continue; // fixed size, wrapped
+        if (row.Options & Wrapped) {
+            EXPECT_EQ(label->geometry(), QRect(row.Left, row.Top, row.Width, row.Height));
+            continue;
+        }
         EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-        EXPECT_EQ(label->height(), 13);
+        EXPECT_EQ(label->x() + label->width(), row.Left + row.Width);
+        EXPECT_EQ(label->y(), row.Top);
+        EXPECT_EQ(label->height(), row.Height);
     }
-    struct Case {
-        QLabel* Label;
-        const char* Caption;
-        int Right, Top;
-    };
-    const Case cases[] = {
-        {FForm1->Label1, "Force :", 63, 66},  {FForm1->Label5, "Int :", 63, 162},
-        {FForm1->Label7, "Booste", 177, 46},  {FForm1->Label24, "Lumiere : ", 54, 132},
-        {FForm1->Label26, "Puiss", 109, 18}, {FForm1->Label45, "Necro : ", 62, 148},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Caption);
-        EXPECT_EQ(c.Label->text(), QString::fromUtf8(c.Caption));
-        EXPECT_EQ(c.Label->x() + c.Label->width(), c.Right);
-        EXPECT_EQ(c.Label->y(), c.Top);
+    // The groups and buttons show their rows' captions too.
+    for (const TControlRow& row : MainControls()) {
+        SCOPED_TRACE(row.Name);
+        if (row.Kind == TControlKind::GroupBox) {
+            auto* group = qobject_cast<TGroupBox*>(FForm1->Control(row.Name));
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->Caption(), QString::fromUtf8(row.Text));
+        } else if (row.Kind == TControlKind::Button) {
+            auto* button = qobject_cast<TButton*>(FForm1->Control(row.Name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QString::fromUtf8(row.Text));
+        }
     }
-    EXPECT_EQ(FForm1->GroupBox1->Caption(), QStringLiteral("    Statistiques :    "));
-    EXPECT_EQ(FForm1->GroupBox3->Caption(), QStringLiteral("   Puissance de sort :    "));
-    EXPECT_EQ(FForm1->GroupBox4->Caption(), QStringLiteral("   Puissance elementaliste :   "));
-    EXPECT_EQ(FForm1->Button3->text(), QStringLiteral("A propos"));
-    EXPECT_EQ(FForm1->Label47->text(), QStringLiteral("Rang de puissance magique brute : "));
 }
 
 TEST_F(WindowTest, GaugesHaveTheirElementsColours)
 {
-    const QColor fore[] = {QColor(0, 128, 0), QColor(255, 0, 0), FForm1->palette().color(QPalette::Window),
-                           QColor(0, 0, 255), QColor(255, 255, 0), QColor(0, 0, 0)};
-    for (const TElement element : AllElements)
-        EXPECT_EQ(FForm1->Gauge(element)->ForeColor(), fore[Index(element)]) << Index(element);
+    for (const TControlRow& row : MainControls()) {
+        if (row.Kind != TControlKind::Gauge)
+            continue;
+        SCOPED_TRACE(row.Name);
+        auto* gauge = qobject_cast<TGauge*>(FForm1->Control(row.Name));
+        ASSERT_NE(gauge, nullptr);
+        EXPECT_EQ(gauge->ForeColor(), QtColor(row.Color, gauge));
+    }
 }
 
 TEST_F(WindowTest, StartsActivatedWithFocusInPureForce)
