@@ -111,7 +111,8 @@ def reference_page(layout):
 
 
 def first_paints(web_dir, layout, runs):
-    from devtools import Chromium, TestFailure, wait_for
+    from devtools import Chromium
+    from testing import TestFailure, wait_for
 
     with tempfile.TemporaryDirectory(prefix="puissance-bench-") as folder:
         reference = os.path.join(folder, "reference.html")

@@ -28,7 +28,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import worked_example as example  # noqa: E402
 from window_facts import APP_ID, APP_TITLE, MAIN_TITLE  # noqa: E402
 from weston import start_weston  # noqa: E402
-from xsession import TestFailure, XSession, stop, wait_for  # noqa: E402
+from testing import TestFailure, stop, wait_for  # noqa: E402
+from xsession import XSession  # noqa: E402
 
 # The installed desktop entry is named after APP_ID, the Wayland application id; the
 # class of the X11 windows is its StartupWMClass.

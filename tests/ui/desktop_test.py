@@ -34,7 +34,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Picture, TestFailure  # noqa: E402
+from testing import Picture, TestFailure  # noqa: E402
 from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,  # noqa: E402
                           MAIN_TITLE, PURE_FORCE_RECT)
 from program_session import run_script  # noqa: E402
@@ -48,7 +48,7 @@ END_TIMEOUT = 5  # seconds a signal or a key has to end the program in
 def grab(session, window, name):
     path = os.path.join(session.workdir, name)
     session.grab(window, path)
-    return Picture(path)
+    return Picture.from_file(path)
 
 
 def scroll_bars(session, window, name):

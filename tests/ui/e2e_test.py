@@ -29,16 +29,17 @@ inside it; the same holds for "A propos" at 192,107 with 360x174 pixels.
 Usage: e2e_test.py PATH_TO_PUISSANCE [--wm none|openbox] [--screenshot PATH]
 
 The session, the X server, openbox and the window probes come from program_session.py
-and tests/xsession.py, the window's figures from tests/window_facts.py. Every wait polls
-a condition under a time limit, and the whole run is bounded, so that a hang fails the
-test instead of blocking it. All processes started here are stopped on the way out.
+and tests/xsession.py, the failure type from tests/testing.py, the window's figures
+from tests/window_facts.py. Every wait polls a condition under a time limit, and the
+whole run is bounded, so that a hang fails the test instead of blocking it. All
+processes started here are stopped on the way out.
 """
 
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import TestFailure  # noqa: E402
+from testing import TestFailure  # noqa: E402
 from window_facts import (ABOUT_OUTER, APP_TITLE, CALCULER_RECT, MAIN_OUTER, MAIN_TITLE,  # noqa: E402
                           TAB_ORDER)
 import worked_example as example  # noqa: E402

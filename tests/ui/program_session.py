@@ -15,7 +15,8 @@ import argparse
 import os
 import time
 
-from xsession import TestFailure, XSession, bound_run, have_tools, unbound_run
+from testing import TestFailure, bound_run, unbound_run
+from xsession import XSession, have_tools
 from window_facts import ABOUT_TITLE, APP_TITLE, MAIN_TITLE, TAB_ORDER
 
 

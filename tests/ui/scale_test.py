@@ -26,7 +26,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Picture, TestFailure, XSession, missing_tools  # noqa: E402
+from testing import Picture, TestFailure  # noqa: E402
+from xsession import XSession, missing_tools  # noqa: E402
 from window_facts import MAIN_OUTER, MAIN_TITLE  # noqa: E402
 
 FIELD_AND_GAUGE_COUNT = 23 + 6
@@ -99,7 +100,7 @@ def show_window(program, dpi, scale_factor, screenshot):
         session.wait_for(settled, 10, lambda: f"{FIELD_AND_GAUGE_COUNT} fields and gauges drawn, twice alike "
                                               f"(last seen {len(seen[-1]) if seen else 0})", interval=0.2)
         info = session.info(window)
-        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], Picture(screenshot)
+        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], Picture.from_file(screenshot)
 
 
 def main():

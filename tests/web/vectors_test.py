@@ -12,8 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Chromium, Site, TestFailure  # noqa: E402
-from xsession import bound_run, unbound_run  # noqa: E402
+from devtools import Chromium, Site  # noqa: E402
+from testing import TestFailure, bound_run, unbound_run  # noqa: E402
 
 TIME_LIMIT = 150.0
 
