@@ -30,10 +30,6 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
-sys.path.insert(0, os.path.join(HERE, "..", "tests"))
-
 SIZE_LIMIT = 150_000  # bytes of puissance.html after gzip -9
 
 # Records, in every document, when window.puissanceReady resolves and when the frame

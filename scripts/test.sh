@@ -40,7 +40,8 @@ case "$(dpkg --print-architecture)" in
 esac
 # A second try, as for the tests above that drive the program on a display server.
 for attempt in 1 2; do
-  env -u QT_QPA_PLATFORM python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none && break
+  env -u QT_QPA_PLATFORM PYTHONPATH="$PWD/tests" python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none &&
+    break
   [ "$attempt" -eq 1 ] || exit 1
 done
 

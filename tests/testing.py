@@ -13,6 +13,12 @@ stopping a process, and the pixels of a picture.
 
 Nothing here knows a display server or a browser; only the Python standard library is
 used.
+
+The scripts import this module and the others they share (xsession.py, weston.py,
+window_facts.py, worked_example.py) from tests/, which PYTHONPATH names: CTest sets it
+for every Python test it registers (tests/PythonTests.cmake), scripts/test.sh and
+scripts/bench.sh for the scripts they run. By hand:
+    PYTHONPATH=tests python3 tests/ui/e2e_test.py build/ui/Puissance
 """
 
 import itertools

@@ -24,12 +24,11 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-import worked_example as example  # noqa: E402
-from window_facts import APP_ID, APP_TITLE, MAIN_TITLE  # noqa: E402
-from weston import start_weston  # noqa: E402
-from testing import TestFailure, stop, wait_for  # noqa: E402
-from xsession import XSession  # noqa: E402
+import worked_example as example
+from window_facts import APP_ID, APP_TITLE, MAIN_TITLE
+from weston import start_weston
+from testing import TestFailure, stop, wait_for
+from xsession import XSession
 
 # The installed desktop entry is named after APP_ID, the Wayland application id; the
 # class of the X11 windows is its StartupWMClass.

@@ -33,11 +33,10 @@ import signal
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from testing import Picture, TestFailure  # noqa: E402
-from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,  # noqa: E402
+from testing import Picture, TestFailure
+from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,
                           MAIN_TITLE, PURE_FORCE_RECT)
-from program_session import run_script  # noqa: E402
+from program_session import run_script
 
 TIME_LIMIT = 100.0  # seconds for the checks
 

@@ -38,12 +38,11 @@ processes started here are stopped on the way out.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from testing import TestFailure  # noqa: E402
-from window_facts import (ABOUT_OUTER, APP_TITLE, CALCULER_RECT, MAIN_OUTER, MAIN_TITLE,  # noqa: E402
+from testing import TestFailure
+from window_facts import (ABOUT_OUTER, APP_TITLE, CALCULER_RECT, MAIN_OUTER, MAIN_TITLE,
                           TAB_ORDER)
-import worked_example as example  # noqa: E402
-from program_session import run_script  # noqa: E402
+import worked_example as example
+from program_session import run_script
 
 TOTAL_TIME_LIMIT = 50.0  # seconds for the checks
 

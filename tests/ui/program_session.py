@@ -8,7 +8,8 @@ numbers and prints a script's steps, so that a failure names the one it happened
 run_script() reads a script's command line, starts the X server (and openbox), runs the
 script's scenario within its time limit and prints the verdict.
 
-The scripts put tests/ on the module path before importing this module.
+Its shared modules (testing.py, xsession.py, window_facts.py) are in tests/, which
+PYTHONPATH names (tests/testing.py says how).
 """
 
 import argparse

@@ -25,10 +25,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from testing import Picture, TestFailure  # noqa: E402
-from xsession import XSession, missing_tools  # noqa: E402
-from window_facts import MAIN_OUTER, MAIN_TITLE  # noqa: E402
+from testing import Picture, TestFailure
+from xsession import XSession, missing_tools
+from window_facts import MAIN_OUTER, MAIN_TITLE
 
 FIELD_AND_GAUGE_COUNT = 23 + 6
 

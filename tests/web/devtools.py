@@ -25,14 +25,12 @@ import queue
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from testing import Picture, TestFailure, wait_for  # noqa: E402
+from testing import Picture, TestFailure, wait_for
 
 CHROMIUM = "/usr/bin/chromium"
 FLAGS = (

@@ -25,11 +25,9 @@ import traceback
 import urllib.parse
 import urllib.request
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from devtools import Chromium, Site  # noqa: E402
-from testing import TestFailure, bound_run, unbound_run, wait_for  # noqa: E402
-import worked_example as example  # noqa: E402
+from devtools import Chromium, Site
+from testing import TestFailure, bound_run, unbound_run, wait_for
+import worked_example as example
 
 TIME_LIMIT = 90.0  # seconds for one test, browser start included
 TESTS = {}
