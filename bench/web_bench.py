@@ -151,7 +151,8 @@ def first_paints(web_dir, layout, runs):
 
 def calculer_time(web_dir, layout_path, clicks):
     from devtools import Chromium
-    from page_test import CALCULER, Layout, Session, type_worked_example
+    from layout import Layout
+    from page_test import CALCULER, Session, type_worked_example
 
     layout = Layout(layout_path)
     with Chromium() as browser:

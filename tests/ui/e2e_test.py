@@ -22,9 +22,9 @@ Field texts are read back through the clipboard: Tab into a field selects its wh
 text, Ctrl+C copies it and xclip reads the CLIPBOARD selection. A message box's text is
 selected by a triple click and read from the PRIMARY selection.
 
-Without a window manager the main window itself must be at 192,107 with 581x505 pixels.
-Under openbox the frame must have that outer rectangle, with the (smaller) client area
-inside it; the same holds for "A propos" at 192,107 with 360x174 pixels.
+Without a window manager the main window itself must have the place and outer size of
+its row (MAIN_OUTER). Under openbox the frame must have that outer rectangle, with the
+(smaller) client area inside it; the same holds for "A propos" (ABOUT_OUTER).
 
 Usage: e2e_test.py PATH_TO_PUISSANCE [--wm none|openbox] [--screenshot PATH]
 

@@ -27,9 +27,10 @@ import time
 
 from testing import Picture, TestFailure
 from xsession import XSession, missing_tools
-from window_facts import MAIN_OUTER, MAIN_TITLE
+from window_facts import LAYOUT, MAIN_OUTER, MAIN_TITLE
 
-FIELD_AND_GAUGE_COUNT = 23 + 6
+GAUGE_COUNT = len(LAYOUT.of_kind("Gauge"))
+FIELD_AND_GAUGE_COUNT = len(LAYOUT.of_kind("Edit")) + GAUGE_COUNT
 
 # (name, Xft.dpi or None, QT_SCALE_FACTOR or None, factor)
 SCALES = [
@@ -139,7 +140,7 @@ def main():
             if factor == 2.0:
                 # The gauges are the wide white regions.
                 split = [split_blocks(picture, box) for box in boxes if box[2] > 10 * box[3]]
-                if len(split) != 6 or min(split) == 0:
+                if len(split) != GAUGE_COUNT or min(split) == 0:
                     failures.append(f"{name}: gauges with text split across 2 x 2 blocks: {split} "
                                     "(0: the 1x picture doubled)")
                 detail = f", split 2 x 2 blocks per gauge {split}"

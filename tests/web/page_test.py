@@ -8,9 +8,9 @@ exception, console error, `securitypolicyviolation` or Content Security Policy r
 the browser's audits fails the test.
 
 What the page must show is read from the rows exported at build time (controls.json
-beside the page: both windows' captions, places, controls, tab positions, accessible
-names and gauge colours) and from tests/worked_example.py; nothing of the window's
-table is copied here.
+beside the page, through tests/layout.py: both windows' captions, places, controls, tab
+positions, accessible names and gauge colours) and from tests/worked_example.py;
+nothing of the window's table is copied here.
 
 Usage: page_test.py WEB_DIR [TEST...] [--list] [--screenshots DIR]
   WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
@@ -26,6 +26,7 @@ import urllib.parse
 import urllib.request
 
 from devtools import Chromium, Site
+from layout import Layout
 from testing import TestFailure, bound_run, unbound_run, wait_for
 import worked_example as example
 
@@ -50,86 +51,6 @@ def behaviour(opened="file"):
 def expect(actual, expected, what):
     if actual != expected:
         raise TestFailure(f"{what}: got {actual!r}, expected {expected!r}")
-
-
-class Layout:
-    """The rows of controls.json."""
-
-    def __init__(self, path):
-        with open(path, encoding="utf-8") as source:
-            data = json.load(source)
-        self.title = data["applicationTitle"]
-        self.main = data["windows"]["Form1"]
-        self.about = data["windows"]["Form2"]
-        self.rows = {row["name"]: row for row in self.main["controls"]}
-
-    def of_kind(self, kind, parent=None):
-        return [row for row in self.main["controls"]
-                if row["kind"] == kind and (parent is None or row["parent"] == parent)]
-
-    def tab_order(self, window=None):
-        controls = (window or self.main)["controls"]
-        return [row["name"] for row in sorted((r for r in controls if r["tabPosition"] > 0),
-                                              key=lambda r: r["tabPosition"])]
-
-    def element_rows(self, kind, parent):
-        """Per element of worked_example.ELEMENTS, the row of that kind in that group whose
-        accessible name ends with the element's name."""
-        rows = {}
-        for element in example.ELEMENTS:
-            found = [row for row in self.of_kind(kind, parent) if (row["accessibleName"] or "").endswith(element)]
-            if len(found) != 1:
-                raise TestFailure(f"{len(found)} {kind} rows in {parent} named for {element}")
-            rows[element] = found[0]
-        return rows
-
-    @property
-    def power_group(self):
-        return self.of_kind("Gauge")[0]["parent"]
-
-    @property
-    def spell_group(self):
-        groups = {row["parent"] for row in self.of_kind("Edit")} - {self.power_group}
-        for group in groups:
-            named = [row for row in self.of_kind("Edit", group)
-                     if any((row["accessibleName"] or "").endswith(e) for e in example.ELEMENTS)]
-            if len(named) == 6:
-                return group
-        raise TestFailure("no group with six spell fields named for the elements")
-
-    def spells(self):
-        return self.element_rows("Edit", self.spell_group)
-
-    def powers(self):
-        return self.element_rows("Edit", self.power_group)
-
-    def gauges(self):
-        return self.element_rows("Gauge", self.power_group)
-
-    def rank(self):
-        found = [row for row in self.of_kind("Edit") if row["readOnly"]]
-        if len(found) != 1:
-            raise TestFailure(f"{len(found)} read-only fields, expected the rank alone")
-        return found[0]
-
-    def statistic(self, name):
-        """(pure row, boosted row) of a statistic ("Sag"): the two fields whose accessible
-        names begin with it; the pure one comes first in tab order."""
-        found = sorted((row for row in self.of_kind("Edit") if (row["accessibleName"] or "").startswith(name + ",")),
-                       key=lambda row: row["tabPosition"])
-        if len(found) != 2:
-            raise TestFailure(f"{len(found)} fields named for the statistic {name}")
-        return found[0], found[1]
-
-    def button(self, caption):
-        found = [row for row in self.of_kind("Button") if row["text"] == caption]
-        if len(found) != 1:
-            raise TestFailure(f"{len(found)} buttons captioned {caption!r}")
-        return found[0]
-
-    def name_of(self, row):
-        """The accessible name: the row's own, or its caption."""
-        return row["accessibleName"] or row["text"]
 
 
 class Session:
@@ -249,7 +170,7 @@ def check_first_activation(session):
     expect(page.focused(), first, "the focused control at start")
     expect(page.evaluate(f"[{session.element(first)}.selectionStart, {session.element(first)}.selectionEnd]"),
            [0, len(session.value(first))], f"the selection in {first}")
-    for stat in ("Force", "End", "Dext", "Sag", "Int"):
+    for stat in example.STATISTICS:
         pure, boosted = layout.statistic(stat)
         expect(session.value(pure["name"]), pure["text"], f"pure {stat} at start")
         expect(session.value(boosted["name"]), pure["text"], f"boosted {stat} after the first activation")
