@@ -21,11 +21,14 @@ scripts/bench.sh for the scripts they run. By hand:
     PYTHONPATH=tests python3 tests/ui/e2e_test.py build/ui/Puissance
 """
 
+import argparse
 import itertools
 import signal
 import struct
 import subprocess
+import sys
 import time
+import traceback
 import zlib
 
 
@@ -108,6 +111,83 @@ def leave_on_end_signals():
 
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(number, leave)
+
+
+class TestRunner:
+    """A script's tests, each a function registered under a name and run on its own, in
+    the script's own way (a browser of its own, a fresh program...):
+
+        tests = TestRunner(time_limit=90)
+
+        @tests.test(opened="site")
+        def WorkedExampleOverHttp(session):
+            "The worked example on the site served over HTTP."
+            ...
+
+        if __name__ == "__main__":
+            sys.exit(tests.main(__doc__, start, add_arguments))
+
+    `SCRIPT --list` prints the names, one a line (CMake registers a CTest entry for each);
+    `SCRIPT [ARGUMENTS] [TEST...]` runs the tests named, or all in the order they were
+    registered, each bounded by the time limit: it prints each one's name with the first
+    line of its description, then PASS or FAIL with the failure, and a count at the end.
+    A test fails on TestFailure and on any other exception, with its traceback."""
+
+    def __init__(self, time_limit):
+        self.time_limit = time_limit
+        self.tests = {}  # name -> (function, description, options)
+
+    def add(self, name, function, description=None, **options):
+        """Registers `function` under `name`; `options` are handed to the run with it."""
+        self.tests[name] = (function, description or function.__doc__ or name, options)
+
+    def test(self, **options):
+        """A decorator that registers a function under its own name, described by its
+        docstring."""
+        def register(function):
+            self.add(function.__name__, function, **options)
+            return function
+        return register
+
+    def main(self, description, start, add_arguments=None, argv=None):
+        """Reads the command line: the script's own arguments (add_arguments(parser)
+        adds them), then the tests' names. start(arguments) prepares the run and returns
+        the function that runs one test, run(name, function, options). Returns the exit
+        status: 0 when every test passed."""
+        argv = sys.argv[1:] if argv is None else argv
+        if "--list" in argv:  # before the script's own arguments, which the list needs not
+            print("\n".join(self.tests))
+            return 0
+        parser = argparse.ArgumentParser(description=description.split("\n\n")[0])
+        if add_arguments:
+            add_arguments(parser)
+        parser.add_argument("tests", nargs="*", metavar="TEST", help="the tests to run (all without any)")
+        parser.add_argument("--list", action="store_true", help="print the tests' names, one a line")
+        arguments = parser.parse_args(argv)
+        names = arguments.tests or list(self.tests)
+        unknown = [name for name in names if name not in self.tests]
+        if unknown:
+            parser.error(f"unknown tests {unknown}: --list names them")
+        run = start(arguments)
+        failed = 0
+        for name in names:
+            function, description, options = self.tests[name]
+            print(f"{name}: {description.strip().splitlines()[0]}", flush=True)
+            bound_run(self.time_limit)
+            try:
+                run(name, function, options)
+                print(f"PASS {name}", flush=True)
+            except TestFailure as error:
+                failed += 1
+                print(f"FAIL {name}: {error}", flush=True)
+            except Exception:  # noqa: BLE001  (a fault of the test itself still fails the run)
+                failed += 1
+                traceback.print_exc()
+                print(f"FAIL {name}", flush=True)
+            finally:
+                unbound_run()
+        print(f"{len(names) - failed} passed, {failed} failed", flush=True)
+        return 1 if failed else 0
 
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"

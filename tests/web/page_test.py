@@ -16,22 +16,20 @@ Usage: page_test.py WEB_DIR [TEST...] [--list] [--screenshots DIR]
   WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
 """
 
-import argparse
 import json
 import os
 import sys
 import time
-import traceback
 import urllib.parse
 import urllib.request
 
 from devtools import Chromium, Site
 from layout import Layout
-from testing import TestFailure, bound_run, unbound_run, wait_for
+from testing import TestFailure, TestRunner, wait_for
 import worked_example as example
 
 TIME_LIMIT = 90.0  # seconds for one test, browser start included
-TESTS = {}
+TESTS = TestRunner(TIME_LIMIT)
 
 # The buttons the tests press, by the captions a person reads.
 CALCULER = "Calculer"
@@ -42,10 +40,7 @@ QUITTER = "Quitter"
 def behaviour(opened="file"):
     """Registers a test; `opened` is "file" (the self-contained page from disk) or "site"
     (the site over HTTP)."""
-    def register(function):
-        TESTS[function.__name__] = (function, opened)
-        return function
-    return register
+    return TESTS.test(opened=opened)
 
 
 def expect(actual, expected, what):
@@ -771,8 +766,8 @@ def ControlsAtTheirPlaces(session):
         raise TestFailure("; ".join(faults))
 
 
-def run(name, web_dir, layout, screenshots):
-    function, opened = TESTS[name]
+def run(name, function, opened, web_dir, layout, screenshots):
+    """One test in a Chromium of its own, on the page opened from disk or on the site."""
     with Chromium() as browser:
         page = browser.new_page()
         site = Site(os.path.join(web_dir, "site")) if opened == "site" else None
@@ -794,40 +789,16 @@ def run(name, web_dir, layout, screenshots):
                 site.close()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("web_dir", nargs="?")
-    parser.add_argument("tests", nargs="*")
-    parser.add_argument("--list", action="store_true", help="print the tests' names, one a line")
+def add_arguments(parser):
+    parser.add_argument("web_dir", help="the folder of puissance.html, site/ and controls.json (build-web/web)")
     parser.add_argument("--screenshots", help="keep each test's last picture in this folder")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(TESTS))
-        return 0
-    names = args.tests or list(TESTS)
-    unknown = [name for name in names if name not in TESTS]
-    if unknown or not args.web_dir:
-        parser.error(f"unknown tests {unknown}" if unknown else "WEB_DIR is needed")
-    layout = Layout(os.path.join(args.web_dir, "controls.json"))
-    failed = 0
-    for name in names:
-        print(f"{name}: {TESTS[name][0].__doc__.split(chr(10))[0]}", flush=True)
-        bound_run(TIME_LIMIT)
-        try:
-            run(name, args.web_dir, layout, args.screenshots)
-            print(f"PASS {name}", flush=True)
-        except TestFailure as error:
-            failed += 1
-            print(f"FAIL {name}: {error}", flush=True)
-        except Exception:  # noqa: BLE001  (a fault of the test itself still fails the run)
-            failed += 1
-            traceback.print_exc()
-            print(f"FAIL {name}", flush=True)
-        finally:
-            unbound_run()
-    print(f"{len(names) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+
+
+def start(arguments):
+    layout = Layout(os.path.join(arguments.web_dir, "controls.json"))
+    return lambda name, function, options: run(name, function, options["opened"], arguments.web_dir, layout,
+                                               arguments.screenshots)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))
