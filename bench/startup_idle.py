@@ -23,9 +23,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from window_facts import MAIN_OUTER  # noqa: E402
-from xsession import XSession, stop  # noqa: E402
+from window_facts import MAIN_OUTER
+from testing import stop
+from xsession import XSession
 
 X11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 X11.XOpenDisplay.restype = ctypes.c_void_p

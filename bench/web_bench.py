@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Figures of the web page, measured in Debian's headless Chromium (tests/web/devtools.py):
 
-  * size: the self-contained page (puissance.html) compressed by gzip -9, against the
-    limit of 150 KB (150,000 bytes); the site's files too, for comparison;
+  * size: the self-contained page (puissance.html) compressed by gzip -9 (the test
+    Web.PageSize, tests/web/page_size_test.py, holds it to its limit); the site's
+    files too, for comparison;
   * first paint: from navigation to the first paint of the filled window (the page's
     first contentful paint: the page draws the window as it opens, boosted fields
     filled, from the state its module gave at build time, before the module is made),
@@ -14,10 +15,9 @@
     real keys: `button.click()` dispatched in the page, timed with performance.now(), the
     median of 100 (target: under 1 ms).
 
-These are figures, not tests: the script fails only when it cannot measure, or with
---check-size when the compressed page is over its limit (the ctest Web.PageSize).
+These are figures, not tests: the script fails only when it cannot measure.
 
-Usage: web_bench.py WEB_DIR [--check-size] [--runs N] [--clicks N]
+Usage: web_bench.py WEB_DIR [--runs N] [--clicks N]
   WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
 """
 
@@ -26,15 +26,10 @@ import html
 import json
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
-sys.path.insert(0, os.path.join(HERE, "..", "tests"))
-
-SIZE_LIMIT = 150_000  # bytes of puissance.html after gzip -9
+from page_size_test import SIZE_LIMIT, gzip_size
 
 # Records, in every document, when window.puissanceReady resolves and when the frame
 # after it starts: the page sets the property once its module has run.
@@ -56,22 +51,17 @@ READY_PROBE = """
 """
 
 
-def gzip_size(path):
-    return len(subprocess.run(["gzip", "-9", "-c", path], stdout=subprocess.PIPE, check=True).stdout)
-
-
 def sizes(web_dir):
     page = os.path.join(web_dir, "puissance.html")
     compressed = gzip_size(page)
     print(f"size: puissance.html {os.path.getsize(page):,} bytes, {compressed:,} after gzip -9 "
-          f"(limit {SIZE_LIMIT:,}: {'within' if compressed <= SIZE_LIMIT else 'OVER'})")
+          f"({compressed / SIZE_LIMIT:.0%} of the limit)")
     site = os.path.join(web_dir, "site")
     if os.path.isdir(site):
         for name in sorted(os.listdir(site)):
             path = os.path.join(site, name)
             if os.path.isfile(path):
                 print(f"  site/{name}: {os.path.getsize(path):,} bytes, {gzip_size(path):,} after gzip -9")
-    return compressed
 
 
 def reference_page(layout):
@@ -111,7 +101,8 @@ def reference_page(layout):
 
 
 def first_paints(web_dir, layout, runs):
-    from devtools import Chromium, TestFailure, wait_for
+    from devtools import Chromium
+    from testing import TestFailure, wait_for
 
     with tempfile.TemporaryDirectory(prefix="puissance-bench-") as folder:
         reference = os.path.join(folder, "reference.html")
@@ -154,7 +145,8 @@ def first_paints(web_dir, layout, runs):
 
 def calculer_time(web_dir, layout_path, clicks):
     from devtools import Chromium
-    from page_test import CALCULER, Layout, Session, type_worked_example
+    from layout import Layout
+    from page_test import CALCULER, Session, type_worked_example
 
     layout = Layout(layout_path)
     with Chromium() as browser:
@@ -183,13 +175,10 @@ def calculer_time(web_dir, layout_path, clicks):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("web_dir")
-    parser.add_argument("--check-size", action="store_true", help="only the size, failing over the limit")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--clicks", type=int, default=100)
     args = parser.parse_args()
-    compressed = sizes(args.web_dir)
-    if args.check_size:
-        return 0 if compressed <= SIZE_LIMIT else 1
+    sizes(args.web_dir)
     layout_path = os.path.join(args.web_dir, "controls.json")
     with open(layout_path, encoding="utf-8") as source:
         layout = json.load(source)

@@ -38,9 +38,11 @@ case "$(dpkg --print-architecture)" in
       exit 1
     fi ;;
 esac
-# A second try, as for the tests above that drive the program on a display server.
+# A second try, as for the tests above that drive the program on a display server. The
+# script reads the window's rows from the default build (the package build has no tests).
 for attempt in 1 2; do
-  env -u QT_QPA_PLATFORM python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none && break
+  env -u QT_QPA_PLATFORM PYTHONPATH="$PWD/tests" PUISSANCE_CONTROLS_JSON="$PWD/build/controls.json" \
+    python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none && break
   [ "$attempt" -eq 1 ] || exit 1
 done
 

@@ -13,7 +13,7 @@ import signal
 import subprocess
 import sys
 
-from xsession import ProgramEnded, TestFailure, leave_on_end_signals, stop, wait_for
+from testing import ProgramEnded, TestFailure, leave_on_end_signals, stop, wait_for
 
 
 def start_weston(runtime, socket, xwayland=False, timeout=15):

@@ -1,9 +1,11 @@
 """What the test scripts share, as tests/support/WorkedExample.h gives it to the C++ tests:
-the worked example (boosted Sag 420 and Int 180, spell powers 12, 0, 25, 8, 0 and 3) with
-the results the window shows for it, and the error boxes' messages.
+the statistics' and elements' names, the worked example (boosted Sag 420 and Int 180,
+spell powers 12, 0, 25, 8, 0 and 3) with the results the window shows for it, and the
+error boxes' messages.
 """
 
 ELEMENTS = ("Terre", "Feu", "Air", "Eau", "Lumiere", "Necro")  # window order
+STATISTICS = ("Force", "End", "Dext", "Sag", "Int")  # window order
 
 SAG = "420"
 INT = "180"

@@ -15,8 +15,9 @@ window by its id into a PNG. Every process it started is stopped on the way out:
         session.grab(main, "main.png")
 
 Every wait polls a condition under a time limit, and a session can be given an overall
-deadline that bounds every wait, so that a hang fails a test instead of blocking it.
-Only the Python standard library is used; the X tools are Debian's (xvfb, x11-utils,
+deadline that bounds every wait, so that a hang fails a test instead of blocking it;
+the failure type and the waiting come from testing.py, which knows no X. Only the
+Python standard library is used; the X tools are Debian's (xvfb, x11-utils,
 x11-xserver-utils, x11-apps, xdotool, xclip, openbox, imagemagick's convert).
 """
 
@@ -28,6 +29,8 @@ import subprocess
 import tempfile
 import time
 
+from testing import ProgramEnded, TestFailure, leave_on_end_signals, stop, wait_for
+
 # Variables that would take a program away from the session's X server, or change how
 # Qt scales and places windows behind a test's back.
 FOREIGN_VARIABLES = (
@@ -37,57 +40,6 @@ FOREIGN_VARIABLES = (
 )
 
 STOCK_OPENBOX_RC = "/etc/xdg/openbox/rc.xml"
-
-
-class TestFailure(Exception):
-    """A check failed; the message says what was expected and what was seen."""
-
-
-class ProgramEnded(TestFailure):
-    """The program is gone: no point in waiting any longer for anything."""
-
-
-def wait_for(predicate, timeout, what, interval=0.05, deadline=None):
-    """Polls predicate() until it returns a true value, which is returned.
-
-    Fails after `timeout` seconds, or at `deadline` (a time.monotonic() value) if that
-    comes first; `what` describes the awaited condition, or is a function that describes
-    it at that time. A probe that raises TestFailure is retried; ProgramEnded is not."""
-    limit = time.monotonic() + timeout
-    if deadline is not None:
-        limit = min(limit, max(deadline, time.monotonic() + 0.1))
-    last_error = None
-    while True:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except ProgramEnded:
-            raise
-        except TestFailure as error:
-            last_error = error
-        if time.monotonic() >= limit:
-            detail = f" (last probe: {last_error})" if last_error else ""
-            if callable(what):
-                what = what()
-            raise TestFailure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
-        time.sleep(interval)
-
-
-def stop(process, timeout=5):
-    """Asks a process to end (SIGTERM) and kills it if it is still there after `timeout`
-    seconds; returns its exit code. A process that has ended already, or None, is left
-    as it is."""
-    if process is None:
-        return None
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-    return process.returncode
 
 
 def missing_tools(*extra):
@@ -102,26 +54,6 @@ def have_tools(*extra):
     if missing:
         print(f"FAIL: missing tools: {' '.join(missing)}", flush=True)
     return not missing
-
-
-def bound_run(time_limit):
-    """Bounds a test run: a run that goes over its limit (plus 5 s), or a SIGTERM from
-    the test driver, raises TestFailure, so that the clean-up still runs. Returns the
-    deadline for the checks; unbound_run() lifts the bound before the clean-up."""
-    def interrupted(signum, _frame):
-        if signum == signal.SIGALRM:
-            raise TestFailure(f"the run did not end within {time_limit + 5:.0f} s")
-        raise TestFailure(f"stopped by signal {signum}")
-
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGALRM, interrupted)
-    signal.alarm(int(time_limit) + 5)
-    return time.monotonic() + time_limit
-
-
-def unbound_run():
-    signal.alarm(0)
-    signal.signal(signal.SIGTERM, signal.SIG_IGN)  # let the clean-up finish
 
 
 class XSession:
@@ -514,52 +446,6 @@ class XSession:
     def read_selection_changed(self, selection, sentinel):
         text = self.read_selection(selection)
         return None if text == sentinel else (text,)
-
-
-class Picture:
-    """The pixels of an image file, read through convert as 8-bit RGB."""
-
-    def __init__(self, path):
-        data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=20, check=True).stdout
-        size = subprocess.run(["identify", "-format", "%w %h", path], stdout=subprocess.PIPE,
-                              timeout=10, check=True).stdout.split()
-        self.width, self.height = int(size[0]), int(size[1])
-        if len(data) != self.width * self.height * 3:
-            raise TestFailure(f"{path}: {len(data)} bytes of pixels for {self.width}x{self.height}")
-        self.data = data
-
-    def pixel(self, x, y):
-        """(red, green, blue) at (x, y)."""
-        offset = (y * self.width + x) * 3
-        return tuple(self.data[offset:offset + 3])
-
-    def differences(self, other, ignore=()):
-        """How many pixels differ from another picture of the same size, outside the
-        rectangles (x, y, width, height) in `ignore`."""
-        if (self.width, self.height) != (other.width, other.height):
-            raise TestFailure(f"pictures of different sizes: {self.width}x{self.height} and "
-                              f"{other.width}x{other.height}")
-        count = 0
-        for y in range(self.height):
-            row = slice(y * self.width * 3, (y + 1) * self.width * 3)
-            if self.data[row] == other.data[row]:
-                continue
-            for x in range(self.width):
-                if any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in ignore):
-                    continue
-                count += self.pixel(x, y) != other.pixel(x, y)
-        return count
-
-
-def leave_on_end_signals():
-    """Makes SIGTERM, SIGHUP and SIGINT end the script with SystemExit(0), so that the
-    clean-up of a `serve` command runs whichever signal ends it."""
-    def leave(_signum, _frame):
-        raise SystemExit(0)
-
-    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        signal.signal(number, leave)
 
 
 def serve():

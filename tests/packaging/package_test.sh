@@ -9,14 +9,18 @@
 # the class and icons docks use, and ending from its "Quitter" button; then the same
 # program on Wayland (weston's headless back end), with the entry's name as application id.
 #
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR
+# Usage: PUISSANCE_APP_ID=ID package_test.sh BUILD_DIR SOURCE_DIR
+#   ID is the application id, which CTest passes from the top CMakeLists.txt.
 set -euo pipefail
 
 build="$(cd "$1" && pwd)"
 source="$(cd "$2" && pwd)"
-# A figure of the windows as every display test reads it, from tests/window_facts.py.
+component_id="${PUISSANCE_APP_ID:?the application id (CTest sets it)}"
+# A figure of the windows as every display test reads it: tests/window_facts.py, from the
+# rows the build wrote.
 fact() {
-    PYTHONPATH="$source/tests" python3 -c 'import sys, window_facts; print(getattr(window_facts, sys.argv[1]))' "$1"
+    PYTHONPATH="$source/tests" PUISSANCE_CONTROLS_JSON="$build/controls.json" \
+        python3 -c 'import sys, window_facts; print(getattr(window_facts, sys.argv[1]))' "$1"
 }
 title="$(fact MAIN_TITLE)"
 
@@ -102,7 +106,6 @@ lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintia
 step "contents"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-component_id="$(fact APP_ID)"
 expected="./usr/games/Puissance
 ./usr/share/applications/$component_id.desktop
 ./usr/share/doc/puissance/changelog.Debian.gz

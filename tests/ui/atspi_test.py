@@ -24,14 +24,15 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-import worked_example as example  # noqa: E402
-from window_facts import APP_ID, APP_TITLE, MAIN_TITLE  # noqa: E402
-from weston import start_weston  # noqa: E402
-from xsession import TestFailure, XSession, stop, wait_for  # noqa: E402
+import worked_example as example
+from window_facts import APP_TITLE, MAIN_TITLE, app_id
+from weston import start_weston
+from testing import TestFailure, stop, wait_for
+from xsession import XSession
 
 # The installed desktop entry is named after APP_ID, the Wayland application id; the
 # class of the X11 windows is its StartupWMClass.
+APP_ID = app_id()
 WM_CLASS = f'"{APP_TITLE}", "{APP_TITLE}"'
 # Inputs and results of the worked example that every test calculates.
 ELEMENTS = list(example.ELEMENTS)
@@ -41,7 +42,7 @@ POWERS = [example.POWERS[element] for element in ELEMENTS]
 GAUGES = [example.GAUGES[element] for element in ELEMENTS]
 EMPTY_FIELD_ERROR = example.not_integer_box("")
 FIELDS = (
-    [f"{stat}, {column}" for stat in ["Force", "End", "Dext", "Sag", "Int"] for column in ["pur", "booste"]]
+    [f"{stat}, {column}" for stat in example.STATISTICS for column in ["pur", "booste"]]
     + [f"Puissance de sort, {element}" for element in ELEMENTS]
     + ["Rang de puissance magique brute"]
     + [f"Puissance elementaliste, {element}" for element in ELEMENTS]

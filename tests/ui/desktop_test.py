@@ -3,7 +3,7 @@
 desktop user meets beyond the calculation itself.
 
 Without a window manager (--wm none):
-  * no scroll bar shows at the outer size 581 x 505 (the offscreen widget tests check
+  * no scroll bar shows at the window's outer size (the offscreen widget tests check
     the bars at other sizes; one size below the controls' extent shows that this test
     sees bars where there are some);
   * the keypad's Enter presses a focused "Calculer", "A propos", "Quitter" and "Ok",
@@ -21,8 +21,8 @@ Under openbox (--wm openbox):
   * the about window, moved by the window manager, opens again where it was left, with
     its size and with the focus where it was;
   * a field's selection does not show while another program's window is active;
-  * with a theme whose title bar is tall (client area between 465 and 473 pixels high
-    at the outer size 581 x 505), no scroll bar shows at start-up.
+  * with a theme whose title bar is tall (a client area at most 7 pixels higher than
+    the controls' extent at the window's outer size), no scroll bar shows at start-up.
 
 Usage: desktop_test.py PATH_TO_PUISSANCE [--wm none|openbox]
 """
@@ -33,11 +33,10 @@ import signal
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Picture, TestFailure  # noqa: E402
-from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,  # noqa: E402
+from testing import Picture, TestFailure
+from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,
                           MAIN_TITLE, PURE_FORCE_RECT)
-from program_session import run_script  # noqa: E402
+from program_session import run_script
 
 TIME_LIMIT = 100.0  # seconds for the checks
 
@@ -48,7 +47,7 @@ END_TIMEOUT = 5  # seconds a signal or a key has to end the program in
 def grab(session, window, name):
     path = os.path.join(session.workdir, name)
     session.grab(window, path)
-    return Picture(path)
+    return Picture.from_file(path)
 
 
 def scroll_bars(session, window, name):
@@ -325,7 +324,8 @@ def check_tall_title_bar(session, program):
     client = session.info(main)
     session.step.note(f"client area {client['width']}x{client['height']}")
     if not EXTENT[1] <= client["height"] < EXTENT[1] + 8:
-        raise TestFailure(f"the test theme gives a client area {client['height']} high, not 465 to 472")
+        raise TestFailure(f"the test theme gives a client area {client['height']} high, not "
+                          f"{EXTENT[1]} to {EXTENT[1] + 7}")
     bars = scroll_bars(session, main, "tall-title.png")
     if bars != (False, False):
         raise TestFailure(f"scroll bars at start-up under a tall title bar: (horizontal, vertical) = {bars}")

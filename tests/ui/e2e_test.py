@@ -22,27 +22,27 @@ Field texts are read back through the clipboard: Tab into a field selects its wh
 text, Ctrl+C copies it and xclip reads the CLIPBOARD selection. A message box's text is
 selected by a triple click and read from the PRIMARY selection.
 
-Without a window manager the main window itself must be at 192,107 with 581x505 pixels.
-Under openbox the frame must have that outer rectangle, with the (smaller) client area
-inside it; the same holds for "A propos" at 192,107 with 360x174 pixels.
+Without a window manager the main window itself must have the place and outer size of
+its row (MAIN_OUTER). Under openbox the frame must have that outer rectangle, with the
+(smaller) client area inside it; the same holds for "A propos" (ABOUT_OUTER).
 
 Usage: e2e_test.py PATH_TO_PUISSANCE [--wm none|openbox] [--screenshot PATH]
 
 The session, the X server, openbox and the window probes come from program_session.py
-and tests/xsession.py, the window's figures from tests/window_facts.py. Every wait polls
-a condition under a time limit, and the whole run is bounded, so that a hang fails the
-test instead of blocking it. All processes started here are stopped on the way out.
+and tests/xsession.py, the failure type from tests/testing.py, the window's figures
+from tests/window_facts.py. Every wait polls a condition under a time limit, and the
+whole run is bounded, so that a hang fails the test instead of blocking it. All
+processes started here are stopped on the way out.
 """
 
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import TestFailure  # noqa: E402
-from window_facts import (ABOUT_OUTER, APP_TITLE, CALCULER_RECT, MAIN_OUTER, MAIN_TITLE,  # noqa: E402
+from testing import TestFailure
+from window_facts import (ABOUT_OUTER, APP_TITLE, CALCULER_RECT, MAIN_OUTER, MAIN_TITLE,
                           TAB_ORDER)
-import worked_example as example  # noqa: E402
-from program_session import run_script  # noqa: E402
+import worked_example as example
+from program_session import run_script
 
 TOTAL_TIME_LIMIT = 50.0  # seconds for the checks
 

@@ -8,14 +8,16 @@ numbers and prints a script's steps, so that a failure names the one it happened
 run_script() reads a script's command line, starts the X server (and openbox), runs the
 script's scenario within its time limit and prints the verdict.
 
-The scripts put tests/ on the module path before importing this module.
+Its shared modules (testing.py, xsession.py, window_facts.py) are in tests/, which
+PYTHONPATH names (tests/testing.py says how).
 """
 
 import argparse
 import os
 import time
 
-from xsession import TestFailure, XSession, bound_run, have_tools, unbound_run
+from testing import TestFailure, bound_run, unbound_run
+from xsession import XSession, have_tools
 from window_facts import ABOUT_TITLE, APP_TITLE, MAIN_TITLE, TAB_ORDER
 
 

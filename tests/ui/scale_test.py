@@ -15,29 +15,32 @@ scale its main window is grabbed and compared with the window at 96 dpi:
 "Within a pixel" everywhere: a place or size may differ from the scaled figure by one
 device pixel, the rounding of a fractional place.
 
-Usage: scale_test.py PATH_TO_PUISSANCE [--screenshots DIR]
+Each scale is a test of its own, run after the one at 96 dpi it is compared with.
+
+Usage: scale_test.py PATH_TO_PUISSANCE [TEST...] [--list] [--screenshots DIR]
 """
 
-import argparse
 import os
 import re
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Picture, TestFailure, XSession, missing_tools  # noqa: E402
-from window_facts import MAIN_OUTER, MAIN_TITLE  # noqa: E402
+from testing import Picture, TestFailure, TestRunner
+from xsession import XSession, missing_tools
+from window_facts import LAYOUT, MAIN_OUTER, MAIN_TITLE
 
-FIELD_AND_GAUGE_COUNT = 23 + 6
+GAUGE_COUNT = len(LAYOUT.of_kind("Gauge"))
+FIELD_AND_GAUGE_COUNT = len(LAYOUT.of_kind("Edit")) + GAUGE_COUNT
 
-# (name, Xft.dpi or None, QT_SCALE_FACTOR or None, factor)
+TIME_LIMIT = 45.0  # seconds for one scale, the program's start included
+# (test name, what sets the scale, Xft.dpi or None, QT_SCALE_FACTOR or None, factor)
 SCALES = [
-    ("Xft.dpi 120", 120, None, 1.25),
-    ("Xft.dpi 144", 144, None, 1.5),
-    ("Xft.dpi 192", 192, None, 2.0),
-    ("QT_SCALE_FACTOR 1.5", None, "1.5", 1.5),
-    ("QT_SCALE_FACTOR 2", None, "2", 2.0),
+    ("XftDpi120", "Xft.dpi 120", 120, None, 1.25),
+    ("XftDpi144", "Xft.dpi 144", 144, None, 1.5),
+    ("XftDpi192", "Xft.dpi 192", 192, None, 2.0),
+    ("ScaleFactor1.5", "QT_SCALE_FACTOR 1.5", None, "1.5", 1.5),
+    ("ScaleFactor2", "QT_SCALE_FACTOR 2", None, "2", 2.0),
 ]
 SCREEN = (2000, 1400)  # room for the window at twice its size, at twice its place
 
@@ -99,59 +102,77 @@ def show_window(program, dpi, scale_factor, screenshot):
         session.wait_for(settled, 10, lambda: f"{FIELD_AND_GAUGE_COUNT} fields and gauges drawn, twice alike "
                                               f"(last seen {len(seen[-1]) if seen else 0})", interval=0.2)
         info = session.info(window)
-        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], Picture(screenshot)
+        return (info["x"], info["y"], info["width"], info["height"]), seen[-1], Picture.from_file(screenshot)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("program")
+TESTS = TestRunner(TIME_LIMIT)
+BASELINE = {}  # the fields' and gauges' white boxes at 96 dpi, once AtDpi96 has seen them
+
+
+@TESTS.test()
+def AtDpi96(program, screenshot):
+    """At 96 dpi: the window has its rows' place and size, and shows every field and gauge."""
+    rect, boxes, _ = show_window(program, None, None, screenshot)
+    if rect != MAIN_OUTER:
+        raise TestFailure(f"at 96 dpi the window is {rect}, expected {MAIN_OUTER}")
+    BASELINE["boxes"] = boxes
+    print(f"96 dpi: window {rect}, {len(boxes)} fields and gauges", flush=True)
+
+
+def check_scale(program, screenshot, dpi, scale_factor, factor):
+    """The window, its fields and gauges at `factor` times their 96-dpi places and sizes,
+    within a pixel; at a factor of 2 the gauges drawn at the device resolution."""
+    if "boxes" not in BASELINE:
+        raise TestFailure("no picture at 96 dpi to compare with (AtDpi96 failed or did not run)")
+    base_boxes = BASELINE["boxes"]
+    rect, boxes, picture = show_window(program, dpi, scale_factor, screenshot)
+    faults = []
+    expected = tuple(value * factor for value in MAIN_OUTER)
+    if not within_a_pixel(rect, expected):
+        faults.append(f"window {rect}, expected {expected}")
+    wrong = []
+    for base in base_boxes:
+        scaled = tuple(value * factor for value in edges(base))
+        nearest = min(boxes, key=lambda box: max(abs(a - e) for a, e in zip(edges(box), scaled)))
+        if not within_a_pixel(edges(nearest), scaled):
+            wrong.append((edges(nearest), scaled))
+    if wrong:
+        faults.append(f"{len(wrong)} fields or gauges out of place, first with edges {wrong[0][0]} where "
+                      f"{wrong[0][1]} was expected")
+    detail = ""
+    if factor == 2.0:
+        # The gauges are the wide white regions.
+        split = [split_blocks(picture, box) for box in boxes if box[2] > 10 * box[3]]
+        if len(split) != GAUGE_COUNT or min(split) == 0:
+            faults.append(f"gauges with text split across 2 x 2 blocks: {split} (0: the 1x picture doubled)")
+        detail = f", split 2 x 2 blocks per gauge {split}"
+    if faults:
+        raise TestFailure("; ".join(faults))
+    print(f"window {rect}, {len(boxes)} fields and gauges within a pixel of {factor} times their places{detail}",
+          flush=True)
+
+
+for name, what, dpi, scale_factor, factor in SCALES:
+    TESTS.add(name, check_scale, f"{what}: the window, its fields and gauges at {factor} times their 96-dpi "
+              "places and sizes", dpi=dpi, scale_factor=scale_factor, factor=factor)
+
+
+def add_arguments(parser):
+    parser.add_argument("program", help="the Puissance program")
     parser.add_argument("--screenshots", help="folder to keep the pictures in")
-    args = parser.parse_args()
-    program = os.path.abspath(args.program)
+
+
+def start(arguments):
+    program = os.path.abspath(arguments.program)
     missing = missing_tools("identify")
     if missing:
-        print(f"FAIL: missing tools: {' '.join(missing)} (scripts/setup.sh installs them)")
-        return 1
-    folder = args.screenshots or os.path.join(os.environ.get("TMPDIR", "/tmp"), f"puissance-scale-{os.getpid()}")
+        raise SystemExit(f"FAIL: missing tools: {' '.join(missing)} (scripts/setup.sh installs them)")
+    folder = arguments.screenshots or os.path.join(os.environ.get("TMPDIR", "/tmp"),
+                                                   f"puissance-scale-{os.getpid()}")
     os.makedirs(folder, exist_ok=True)
-    failures = []
-    try:
-        rect, base_boxes, _ = show_window(program, None, None, os.path.join(folder, "scale-1.png"))
-        if rect != MAIN_OUTER:
-            raise TestFailure(f"at 96 dpi the window is {rect}, expected {MAIN_OUTER}")
-        print(f"96 dpi: window {rect}, {len(base_boxes)} fields and gauges", flush=True)
-        for name, dpi, scale_factor, factor in SCALES:
-            shot = os.path.join(folder, "scale-" + name.replace(" ", "-").replace(".", "") + ".png")
-            rect, boxes, picture = show_window(program, dpi, scale_factor, shot)
-            expected = tuple(value * factor for value in MAIN_OUTER)
-            if not within_a_pixel(rect, expected):
-                failures.append(f"{name}: window {rect}, expected {expected}")
-            wrong = []
-            for base in base_boxes:
-                scaled = tuple(value * factor for value in edges(base))
-                nearest = min(boxes, key=lambda box: max(abs(a - e) for a, e in zip(edges(box), scaled)))
-                if not within_a_pixel(edges(nearest), scaled):
-                    wrong.append((edges(nearest), scaled))
-            if wrong:
-                failures.append(f"{name}: {len(wrong)} fields or gauges out of place, first with edges "
-                                f"{wrong[0][0]} where {wrong[0][1]} was expected")
-            detail = ""
-            if factor == 2.0:
-                # The gauges are the wide white regions.
-                split = [split_blocks(picture, box) for box in boxes if box[2] > 10 * box[3]]
-                if len(split) != 6 or min(split) == 0:
-                    failures.append(f"{name}: gauges with text split across 2 x 2 blocks: {split} "
-                                    "(0: the 1x picture doubled)")
-                detail = f", split 2 x 2 blocks per gauge {split}"
-            print(f"{name}: window {rect}, {len(boxes)} fields and gauges within a pixel of "
-                  f"{factor} times their places{detail}", flush=True)
-    except TestFailure as failure:
-        failures.append(str(failure))
-    for failure in failures:
-        print(f"FAIL: {failure}", flush=True)
-    print(f"screenshots in {folder}")
-    return 1 if failures else 0
+    print(f"screenshots in {folder}", flush=True)
+    return lambda name, function, options: function(program, os.path.join(folder, f"scale-{name}.png"), **options)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))

@@ -24,17 +24,13 @@ import os
 import queue
 import shutil
 import signal
-import struct
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 import urllib.parse
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import TestFailure, wait_for  # noqa: E402,F401  (wait_for is re-exported)
+from testing import Picture, TestFailure, wait_for
 
 CHROMIUM = "/usr/bin/chromium"
 FLAGS = (
@@ -104,76 +100,6 @@ def key_of_character(character):
 class Fault(TestFailure):
     """The page reported an error of its own: an exception, a console error, a CSP
     violation."""
-
-
-class Picture:
-    """The pixels of a PNG (8 bits per channel, grey, RGB or RGBA, not interlaced) as RGB."""
-
-    def __init__(self, png):
-        if png[:8] != b"\x89PNG\r\n\x1a\n":
-            raise TestFailure("the screenshot is not a PNG")
-        position, compressed = 8, b""
-        while position < len(png):
-            length, kind = struct.unpack(">I4s", png[position:position + 8])
-            body = png[position + 8:position + 8 + length]
-            position += 12 + length
-            if kind == b"IHDR":
-                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-                if depth != 8 or colour not in (0, 2, 6) or interlace:
-                    raise TestFailure(f"a PNG of depth {depth}, colour type {colour}, interlace {interlace}")
-                channels = {0: 1, 2: 3, 6: 4}[colour]
-            elif kind == b"IDAT":
-                compressed += body
-        raw = zlib.decompress(compressed)
-        stride = self.width * channels
-        rows, previous = [], bytearray(stride)
-        for y in range(self.height):
-            start = y * (stride + 1)
-            kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-            self.unfilter(kind, line, previous, channels)
-            rows.append(line)
-            previous = line
-        self.rows = [self.to_rgb(line, channels) for line in rows]
-
-    @staticmethod
-    def unfilter(kind, line, previous, step):
-        if kind == 1:
-            for i in range(step, len(line)):
-                line[i] = (line[i] + line[i - step]) & 0xFF
-        elif kind == 2:
-            for i in range(len(line)):
-                line[i] = (line[i] + previous[i]) & 0xFF
-        elif kind == 3:
-            for i in range(len(line)):
-                left = line[i - step] if i >= step else 0
-                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
-        elif kind == 4:
-            for i in range(len(line)):
-                a = line[i - step] if i >= step else 0
-                b = previous[i]
-                c = previous[i - step] if i >= step else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + predictor) & 0xFF
-        elif kind != 0:
-            raise TestFailure(f"unknown PNG filter {kind}")
-
-    @staticmethod
-    def to_rgb(line, channels):
-        if channels == 3:
-            return bytes(line)
-        if channels == 1:
-            return bytes(value for grey in line for value in (grey, grey, grey))
-        out = bytearray()
-        for i in range(0, len(line), 4):
-            out += line[i:i + 3]
-        return bytes(out)
-
-    def pixel(self, x, y):
-        """(red, green, blue) at (x, y)."""
-        row = self.rows[y]
-        return tuple(row[3 * x:3 * x + 3])
 
 
 class Connection:
@@ -457,7 +383,7 @@ class Page:
         params = {"format": "png"}
         if clip:
             params["clip"] = {"x": clip[0], "y": clip[1], "width": clip[2], "height": clip[3], "scale": 1}
-        return Picture(base64.b64decode(self.send("Page.captureScreenshot", params)["data"]))
+        return Picture.from_png(base64.b64decode(self.send("Page.captureScreenshot", params)["data"]))
 
     def save_screenshot(self, path):
         with open(path, "wb") as out:

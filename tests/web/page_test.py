@@ -8,31 +8,28 @@ exception, console error, `securitypolicyviolation` or Content Security Policy r
 the browser's audits fails the test.
 
 What the page must show is read from the rows exported at build time (controls.json
-beside the page: both windows' captions, places, controls, tab positions, accessible
-names and gauge colours) and from tests/worked_example.py; nothing of the window's
-table is copied here.
+beside the page, through tests/layout.py: both windows' captions, places, controls, tab
+positions, accessible names and gauge colours) and from tests/worked_example.py;
+nothing of the window's table is copied here.
 
 Usage: page_test.py WEB_DIR [TEST...] [--list] [--screenshots DIR]
   WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
 """
 
-import argparse
 import json
 import os
 import sys
 import time
-import traceback
 import urllib.parse
 import urllib.request
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from devtools import Chromium, Site, TestFailure, wait_for  # noqa: E402
-from xsession import bound_run, unbound_run  # noqa: E402
-import worked_example as example  # noqa: E402
+from devtools import Chromium, Site
+from layout import Layout
+from testing import TestFailure, TestRunner, wait_for
+import worked_example as example
 
 TIME_LIMIT = 90.0  # seconds for one test, browser start included
-TESTS = {}
+TESTS = TestRunner(TIME_LIMIT)
 
 # The buttons the tests press, by the captions a person reads.
 CALCULER = "Calculer"
@@ -43,95 +40,12 @@ QUITTER = "Quitter"
 def behaviour(opened="file"):
     """Registers a test; `opened` is "file" (the self-contained page from disk) or "site"
     (the site over HTTP)."""
-    def register(function):
-        TESTS[function.__name__] = (function, opened)
-        return function
-    return register
+    return TESTS.test(opened=opened)
 
 
 def expect(actual, expected, what):
     if actual != expected:
         raise TestFailure(f"{what}: got {actual!r}, expected {expected!r}")
-
-
-class Layout:
-    """The rows of controls.json."""
-
-    def __init__(self, path):
-        with open(path, encoding="utf-8") as source:
-            data = json.load(source)
-        self.title = data["applicationTitle"]
-        self.main = data["windows"]["Form1"]
-        self.about = data["windows"]["Form2"]
-        self.rows = {row["name"]: row for row in self.main["controls"]}
-
-    def of_kind(self, kind, parent=None):
-        return [row for row in self.main["controls"]
-                if row["kind"] == kind and (parent is None or row["parent"] == parent)]
-
-    def tab_order(self, window=None):
-        controls = (window or self.main)["controls"]
-        return [row["name"] for row in sorted((r for r in controls if r["tabPosition"] > 0),
-                                              key=lambda r: r["tabPosition"])]
-
-    def element_rows(self, kind, parent):
-        """Per element of worked_example.ELEMENTS, the row of that kind in that group whose
-        accessible name ends with the element's name."""
-        rows = {}
-        for element in example.ELEMENTS:
-            found = [row for row in self.of_kind(kind, parent) if (row["accessibleName"] or "").endswith(element)]
-            if len(found) != 1:
-                raise TestFailure(f"{len(found)} {kind} rows in {parent} named for {element}")
-            rows[element] = found[0]
-        return rows
-
-    @property
-    def power_group(self):
-        return self.of_kind("Gauge")[0]["parent"]
-
-    @property
-    def spell_group(self):
-        groups = {row["parent"] for row in self.of_kind("Edit")} - {self.power_group}
-        for group in groups:
-            named = [row for row in self.of_kind("Edit", group)
-                     if any((row["accessibleName"] or "").endswith(e) for e in example.ELEMENTS)]
-            if len(named) == 6:
-                return group
-        raise TestFailure("no group with six spell fields named for the elements")
-
-    def spells(self):
-        return self.element_rows("Edit", self.spell_group)
-
-    def powers(self):
-        return self.element_rows("Edit", self.power_group)
-
-    def gauges(self):
-        return self.element_rows("Gauge", self.power_group)
-
-    def rank(self):
-        found = [row for row in self.of_kind("Edit") if row["readOnly"]]
-        if len(found) != 1:
-            raise TestFailure(f"{len(found)} read-only fields, expected the rank alone")
-        return found[0]
-
-    def statistic(self, name):
-        """(pure row, boosted row) of a statistic ("Sag"): the two fields whose accessible
-        names begin with it; the pure one comes first in tab order."""
-        found = sorted((row for row in self.of_kind("Edit") if (row["accessibleName"] or "").startswith(name + ",")),
-                       key=lambda row: row["tabPosition"])
-        if len(found) != 2:
-            raise TestFailure(f"{len(found)} fields named for the statistic {name}")
-        return found[0], found[1]
-
-    def button(self, caption):
-        found = [row for row in self.of_kind("Button") if row["text"] == caption]
-        if len(found) != 1:
-            raise TestFailure(f"{len(found)} buttons captioned {caption!r}")
-        return found[0]
-
-    def name_of(self, row):
-        """The accessible name: the row's own, or its caption."""
-        return row["accessibleName"] or row["text"]
 
 
 class Session:
@@ -251,7 +165,7 @@ def check_first_activation(session):
     expect(page.focused(), first, "the focused control at start")
     expect(page.evaluate(f"[{session.element(first)}.selectionStart, {session.element(first)}.selectionEnd]"),
            [0, len(session.value(first))], f"the selection in {first}")
-    for stat in ("Force", "End", "Dext", "Sag", "Int"):
+    for stat in example.STATISTICS:
         pure, boosted = layout.statistic(stat)
         expect(session.value(pure["name"]), pure["text"], f"pure {stat} at start")
         expect(session.value(boosted["name"]), pure["text"], f"boosted {stat} after the first activation")
@@ -852,8 +766,8 @@ def ControlsAtTheirPlaces(session):
         raise TestFailure("; ".join(faults))
 
 
-def run(name, web_dir, layout, screenshots):
-    function, opened = TESTS[name]
+def run(name, function, opened, web_dir, layout, screenshots):
+    """One test in a Chromium of its own, on the page opened from disk or on the site."""
     with Chromium() as browser:
         page = browser.new_page()
         site = Site(os.path.join(web_dir, "site")) if opened == "site" else None
@@ -875,40 +789,16 @@ def run(name, web_dir, layout, screenshots):
                 site.close()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("web_dir", nargs="?")
-    parser.add_argument("tests", nargs="*")
-    parser.add_argument("--list", action="store_true", help="print the tests' names, one a line")
+def add_arguments(parser):
+    parser.add_argument("web_dir", help="the folder of puissance.html, site/ and controls.json (build-web/web)")
     parser.add_argument("--screenshots", help="keep each test's last picture in this folder")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(TESTS))
-        return 0
-    names = args.tests or list(TESTS)
-    unknown = [name for name in names if name not in TESTS]
-    if unknown or not args.web_dir:
-        parser.error(f"unknown tests {unknown}" if unknown else "WEB_DIR is needed")
-    layout = Layout(os.path.join(args.web_dir, "controls.json"))
-    failed = 0
-    for name in names:
-        print(f"{name}: {TESTS[name][0].__doc__.split(chr(10))[0]}", flush=True)
-        bound_run(TIME_LIMIT)
-        try:
-            run(name, args.web_dir, layout, args.screenshots)
-            print(f"PASS {name}", flush=True)
-        except TestFailure as error:
-            failed += 1
-            print(f"FAIL {name}: {error}", flush=True)
-        except Exception:  # noqa: BLE001  (a fault of the test itself still fails the run)
-            failed += 1
-            traceback.print_exc()
-            print(f"FAIL {name}", flush=True)
-        finally:
-            unbound_run()
-    print(f"{len(names) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+
+
+def start(arguments):
+    layout = Layout(os.path.join(arguments.web_dir, "controls.json"))
+    return lambda name, function, options: run(name, function, options["opened"], arguments.web_dir, layout,
+                                               arguments.screenshots)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))

@@ -11,9 +11,8 @@ Usage: vectors_test.py CHECKER_DIR VECTOR_FILE
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Chromium, Site, TestFailure  # noqa: E402
-from xsession import bound_run, unbound_run  # noqa: E402
+from devtools import Chromium, Site
+from testing import TestFailure, bound_run, unbound_run
 
 TIME_LIMIT = 150.0
 

@@ -1,0 +1,11 @@
+# The Python test scripts import the modules they share (testing.py, xsession.py,
+# window_facts.py...) from tests/: CTest puts that folder on the import path of each,
+# and of nothing else. Included by tests/ and by tests/web/ (the web build's tests).
+set(PUISSANCE_PYTHON_MODULES ${CMAKE_CURRENT_LIST_DIR})
+
+# Gives the tests named the shared modules' folder on PYTHONPATH, after whatever
+# environment changes they have.
+function(puissance_python_tests)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "PYTHONPATH=path_list_prepend:${PUISSANCE_PYTHON_MODULES}")
+endfunction()
