@@ -61,6 +61,20 @@ TEST(ControlsTest, RowsAreWhatTheViewsBuildFrom)
     }
     EXPECT_EQ(FindControl(MainControls(), TRole{}), nullptr);
     EXPECT_EQ(FindControl(MainControls(), "Edit2x"), nullptr);
+
+    // Views bind buttons by their command: every button has one, and each window's
+    // commands are its own, once each.
+    const auto commands = [](std::span<const TControlRow> rows) {
+        std::multiset<TCommand> found;
+        for (const TControlRow& row : rows) {
+            EXPECT_EQ(row.Command != TCommand::None, row.Kind == TControlKind::Button) << row.Name;
+            if (row.Command != TCommand::None)
+                found.insert(row.Command);
+        }
+        return found;
+    };
+    EXPECT_EQ(commands(MainControls()), (std::multiset{TCommand::Quit, TCommand::Calculate, TCommand::About}));
+    EXPECT_EQ(commands(AboutControls()), std::multiset{TCommand::Close});
 }
 
 // The statistic fields' first texts in the rows are those the statistic model starts

@@ -1,5 +1,7 @@
 #include "FormModelDriver.h"
 
+#include "Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +109,64 @@ TEST_F(FormModelTest, ReadOnlyAndUnknownFieldsIgnoreTheUser)
     EXPECT_EQ(FModel.Text("Edit32"), "77");
     EXPECT_EQ(FModel.TakeChanged(), Strings{});
     EXPECT_EQ(FModel.TakeMessages(), Strings{});
+}
+
+// A view that gives its own error report and display hook (the desktop window) sees each
+// box and each change at once, in the order the rules make them: a letter typed into a
+// pure field shows in the boosted twin, then the nested boosted rule's box opens, then
+// the pure rule's. The model keeps nothing for TakeMessages then.
+TEST(FormModelViewTest, ReportAndDisplayHookSeeEachStepAtOnce)
+{
+    Strings log;
+    TFormModel* seen = nullptr;
+    TFormModel model([&log, &seen](const std::string& message) {
+        log.push_back("box " + message + " / Edit7 " + seen->Text("Edit7"));
+    });
+    seen = &model;
+    model.SetOnDisplay([&log](const TControlRow& row) { log.push_back(std::string("show ") + row.Name); });
+    model.Activate();
+    EXPECT_EQ(log, (Strings{"show Edit6", "show Edit6", "show Edit7", "show Edit7", "show Edit8", "show Edit8",
+                            "show Edit9", "show Edit9", "show Edit10", "show Edit10"}))
+        << "each boosted field's text, then its colour";
+
+    log.clear();
+    model.UserChanged("Edit2", "x");
+    const std::string box = "box " + ExpectedNotIntegerMessage("x") + " / Edit7 x";
+    EXPECT_EQ(log, (Strings{"show Edit7", box, box}));
+    EXPECT_EQ(model.TakeMessages(), Strings{});
+
+    log.clear();
+    model.Protect([] { throw EInvalidOp(); });
+    EXPECT_EQ(log, Strings{"box " + std::string(EInvalidOp::DefaultMessage) + " / Edit7 x"});
+}
+
+// A view's own handlers take the place of the model's rules: a statistic field's change
+// runs the handler bound to it, the first activation the bound handler, once, inside the
+// error boundary.
+TEST(FormModelViewTest, BoundHandlersReplaceTheRulesAndRunInsideTheBoundary)
+{
+    Strings log;
+    TFormModel model([&log](const std::string& message) { log.push_back("box " + message); });
+    model.BindChange("Edit4", [&log, &model] {
+        log.push_back("Edit4Change");
+        model.PureChanged(TStat::Sag);
+    });
+    model.BindActivate([&log, &model] {
+        log.push_back("FormActivate");
+        model.CopyPureToBoosted();
+        throw EZeroDivide();
+    });
+    model.Activate();
+    model.Activate();
+    EXPECT_EQ(log, (Strings{"FormActivate", "box " + std::string(EZeroDivide::DefaultMessage)}));
+    EXPECT_EQ(model.Text("Edit9"), "0") << "the bound handler ran the copy";
+
+    log.clear();
+    model.UserChanged("Edit4", "12");
+    model.UserChanged("Edit5", "13"); // still bound to its own rule
+    EXPECT_EQ(log, Strings{"Edit4Change"});
+    EXPECT_EQ(model.Text("Edit9"), "12");
+    EXPECT_EQ(model.Text("Edit10"), "13");
 }
 
 } // namespace
