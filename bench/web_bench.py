@@ -66,7 +66,7 @@ def sizes(web_dir):
 
 def reference_page(layout):
     """A plain HTML page with the main window's controls at their rows' places, no script."""
-    main = layout["windows"]["Form1"]
+    main_name, main = next(iter(layout["windows"].items()))  # the main window comes first
     by_parent = {}
     for row in main["controls"]:
         by_parent.setdefault(row["parent"], []).append(row)
@@ -96,7 +96,7 @@ def reference_page(layout):
 
     body = "".join(element(row) for row in by_parent.get(None, []))
     return (f'<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>{html.escape(main["caption"])}</title>'
-            f'</head><body style="margin:0;font:11px sans-serif"><div id="Form1" style="position:relative;'
+            f'</head><body style="margin:0;font:11px sans-serif"><div id="{main_name}" style="position:relative;'
             f'width:{main["extentRight"]}px;height:{main["extentBottom"]}px;background:#f0f0f0">{body}</div></body></html>')
 
 

@@ -26,8 +26,8 @@ class Layout:
         # Where the desktop program opens its main window: {"left", "top"} on the
         # screen; the page has no such place (None).
         self.screen_place = data.get("screenPlace")
-        self.main = data["windows"]["Form1"]
-        self.about = data["windows"]["Form2"]
+        # The windows by their names ("Form1", "Form2"), the main window first.
+        (self.main_name, self.main), (self.about_name, self.about) = data["windows"].items()
         self.rows = {row["name"]: row for row in self.main["controls"]}
 
     def of_kind(self, kind, parent=None):

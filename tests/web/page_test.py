@@ -483,11 +483,12 @@ class About:
     def __init__(self, session):
         self.session = session
         memo, ok = sorted(session.layout.about["controls"], key=lambda row: row["tabPosition"])
-        self.memo, self.ok, self.credits = f"Form2.{memo['name']}", f"Form2.{ok['name']}", memo["text"]
+        window = session.layout.about_name
+        self.memo, self.ok, self.credits = f"{window}.{memo['name']}", f"{window}.{ok['name']}", memo["text"]
         self.opener = session.layout.button(ABOUT_BUTTON)["name"]
 
     def is_open(self):
-        return self.session.page.evaluate("document.getElementById('Form2').open")
+        return self.session.page.evaluate(f"document.getElementById('{self.session.layout.about_name}').open")
 
     def open(self, what):
         self.session.press_button(ABOUT_BUTTON)
@@ -513,7 +514,7 @@ def AboutWindowFirstShowing(session):
     _, boosted = layout.statistic("Force")
     session.enter(boosted, "5")
     about.open("the first time")
-    window, main = session.rect("Form2"), session.rect("Form1")
+    window, main = session.rect(layout.about_name), session.rect(layout.main_name)
     place = [round(window[0] - main[0]), round(window[1] - main[1]), round(window[2]), round(window[3])]
     expect(place, [layout.about["left"], layout.about["top"], layout.about["width"], layout.about["height"]],
            "the about window's place from the main window's corner, and its outer size")
@@ -530,7 +531,7 @@ def AboutWindowFirstShowing(session):
     expect(page.focused(), about.ok, "the focus after Tab")
     page.press("Tab", modifiers=("Shift",))
     expect(page.focused(), about.memo, "the focus after Shift+Tab")
-    tab_stays_inside(session, "Form2")
+    tab_stays_inside(session, session.layout.about_name)
     for _ in range(3):
         if page.focused() == about.ok:
             break
@@ -568,22 +569,22 @@ def AboutWindowKeepsItsFocus(session):
 def AboutWindowOpensWhereLeft(session):
     """The about window moved by its title bar (the focus staying where it was) opens
     again where it was left."""
-    page = session.page
+    page, window = session.page, session.layout.about_name
     about = About(session)
     about.open("the first time")
     focused = page.focused()
-    first = session.rect("Form2")
-    title = page.evaluate("document.getElementById('Form2').getAttribute('aria-labelledby')")
+    first = session.rect(window)
+    title = page.evaluate(f"document.getElementById('{window}').getAttribute('aria-labelledby')")
     if not title:
         raise TestFailure("the about window has no aria-labelledby title")
     left, top, width, height = session.rect(title)
     page.drag((left + width / 2, top + height / 2), (left + width / 2 + 37, top + height / 2 + 23))
-    moved = session.rect("Form2")
+    moved = session.rect(window)
     expect([round(moved[0] - first[0]), round(moved[1] - first[1])], [37, 23], "the move of the about window")
     expect(page.focused(), focused, "the focus after moving the about window")
     about.close_with(lambda: session.click(about.ok), "a click on Ok")
     about.open("again")
-    expect([round(v) for v in session.rect("Form2")], [round(v) for v in moved],
+    expect([round(v) for v in session.rect(window)], [round(v) for v in moved],
            "the about window's place when opened again")
 
 
@@ -664,7 +665,8 @@ def MarkupShownAsText(session):
         session.press_button(CALCULER)
         box = wait_for(lambda: session.box() is not None and (session.box(),), 3, "the error box")[0]
         expect(box, example.not_integer_box(markup), "the box's message")
-        made = page.evaluate("[document.querySelectorAll('#ErrorBox b, #ErrorBox img, #Form1 b, #Form1 img').length,"
+        main = layout.main_name
+        made = page.evaluate(f"[document.querySelectorAll('#ErrorBox b, #ErrorBox img, #{main} b, #{main} img').length,"
                              " typeof window.puissanceMarkupRan]")
         expect(made, [0, "undefined"], "elements made from the markup, and whether its script ran")
         expect(open_error_boxes(session), [box], "the boxes")
@@ -730,19 +732,20 @@ def ControlsAtTheirPlaces(session):
     from the group's top-left corner); each label that is not wrapped keeps its right edge
     at its row's Left + Width; the wrapped rank label shows two lines."""
     layout = session.layout
+    main = layout.main_name
     places = session.page.evaluate("""(names => names.map(name => { const e = document.getElementById(name);
         if (!e) return null; const r = e.getBoundingClientRect();
-        return [r.left, r.top, r.width, r.height]; }))""" + f"({json.dumps(list(layout.rows) + ['Form1'])})")
-    rects = dict(zip(list(layout.rows) + ["Form1"], places))
-    if rects["Form1"] is None:
-        raise TestFailure("no #Form1")
+        return [r.left, r.top, r.width, r.height]; }))""" + f"({json.dumps(list(layout.rows) + [main])})")
+    rects = dict(zip(list(layout.rows) + [main], places))
+    if rects[main] is None:
+        raise TestFailure(f"no #{main}")
     faults = []
     for name, row in layout.rows.items():
         rect = rects[name]
         if rect is None:
             faults.append(f"no element {name}")
             continue
-        parent = rects[row["parent"] or "Form1"]
+        parent = rects[row["parent"] or main]
         left, top = rect[0] - parent[0], rect[1] - parent[1]
         if row["kind"] == "Label" and not row["wrapped"]:
             right = left + rect[2]
