@@ -35,26 +35,6 @@ constexpr size_t RecentStepCount = 60;
 // short.
 constexpr size_t LongText = 24;
 
-std::string Quoted(const std::string& text)
-{
-    return '"' + text + '"';
-}
-
-std::string Listed(const std::vector<std::string>& texts)
-{
-    std::string list = "[";
-    for (size_t i = 0; i < texts.size(); ++i)
-        list += (i ? ", " : "") + Quoted(texts[i]);
-    return list + "]";
-}
-
-// A step whose model differs from the prediction: thrown by the step, caught once by the
-// run, which reports it with the steps that led there.
-class TStepFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class TModelSoak {
 public:
     explicit TModelSoak(uint32_t seed)

@@ -1,13 +1,37 @@
 #pragma once
-// What both soak runs share: their settings from the environment, and the random choices
+// What both soak runs share: their settings from the environment, the random choices
 // they make, with the texts a user types or pastes, biased toward integers so that
-// "Calculer" often gets through. The same seed gives the same choices.
+// "Calculer" often gets through (the same seed gives the same choices), and the words of
+// their failure reports.
 
 #include "Controls.h"
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+// A text in quotation marks, and a list of them in brackets, for a failure report.
+inline std::string Quoted(const std::string& text)
+{
+    return '"' + text + '"';
+}
+
+inline std::string Listed(const std::vector<std::string>& texts)
+{
+    std::string list = "[";
+    for (size_t i = 0; i < texts.size(); ++i)
+        list += (i ? ", " : "") + Quoted(texts[i]);
+    return list + "]";
+}
+
+// A step whose result differs from the prediction: thrown by the step, caught once by the
+// run, which reports it with the steps that led there.
+class TStepFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The environment variable `name` as a number; `fallback` when it is not set, or (with a
 // note on the standard error) when it is no number.

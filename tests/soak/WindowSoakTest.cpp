@@ -75,26 +75,6 @@ long ResidentKilobytes()
     return -1;
 }
 
-std::string Quoted(const std::string& text)
-{
-    return '"' + text + '"';
-}
-
-std::string Listed(const std::vector<std::string>& texts)
-{
-    std::string list = "[";
-    for (size_t i = 0; i < texts.size(); ++i)
-        list += (i ? ", " : "") + Quoted(texts[i]);
-    return list + "]";
-}
-
-// A step whose window differs from the prediction: thrown by the step, caught once by
-// the run, which reports it with the steps that led there.
-class TStepFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class WindowSoakTest : public TWindowFixture {
 protected:
     void SetUp() override
