@@ -110,7 +110,7 @@ TForm1::TForm1(QWidget* parent)
 {
     Form1 = this;
     Application->SetMainForm(*this);
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(MainWindow.Name));
     setWindowTitle(QString::fromUtf8(MainWindow.Caption));
     setFont(WindowFont());
     CreateControls();
