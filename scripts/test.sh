@@ -45,9 +45,9 @@ for attempt in 1 2; do
 done
 
 echo "== core tests with the software extended type"
-scripts/build.sh soft -DPUISSANCE_VECTOR_FILE="$PWD/build/core-vectors.txt"
+scripts/build.sh soft
 ctest --preset soft
-scripts/cross-test.sh build/core-vectors.txt
+scripts/cross-test.sh
 
 echo "== the web page in WebAssembly, in headless Chromium"
 cmake --workflow --preset web
