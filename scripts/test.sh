@@ -38,11 +38,8 @@ case "$(dpkg --print-architecture)" in
       exit 1
     fi ;;
 esac
-# A second try, as for the tests above that drive the program on a display server.
-for attempt in 1 2; do
-  env -u QT_QPA_PLATFORM python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none && break
-  [ "$attempt" -eq 1 ] || exit 1
-done
+# Tried twice, as the tests above that drive the program on a display server.
+ctest --preset package
 
 echo "== core tests with the software extended type"
 scripts/build.sh soft
