@@ -2,19 +2,17 @@
 # Builds the core and its tests for arm64 and for s390x (big-endian) with Debian's cross
 # compilers, the extended type left to the build to choose, and runs them under
 # qemu-user: the GoogleTest suites, the fuzz replays, and the check of every case of the
-# vector file that the x86 build wrote with the x87 type (default build/core-vectors.txt).
-# The presets "aarch64" and "s390x" of CMakePresets.json name the toolchain files.
-#   scripts/cross-test.sh [VECTOR_FILE]         build and test, in build-aarch64/, build-s390x/
-#   scripts/cross-test.sh bench [VECTOR_FILE]   time the software type under each emulator
+# vector file that the x86 build wrote with the x87 type, build/core-vectors.txt.
+# The presets "aarch64" and "s390x" of CMakePresets.json name the toolchain files and
+# the vector file.
+#   scripts/cross-test.sh         build and test, in build-aarch64/, build-s390x/
+#   scripts/cross-test.sh bench   time the software type under each emulator
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 bench=false
-if [ "${1:-}" = bench ]; then
-  bench=true
-  shift
-fi
-vectors="$(realpath -m "${1:-$root/build/core-vectors.txt}")"
+[ "${1:-}" = bench ] && bench=true
+vectors="$root/build/core-vectors.txt"
 if [ ! -f "$vectors" ]; then
   echo "No vector file $vectors: build on x86 first (scripts/build.sh writes build/core-vectors.txt)." >&2
   exit 1
@@ -22,7 +20,7 @@ fi
 
 cd "$root"
 for arch in aarch64 s390x; do
-  cmake --preset "$arch" -DPUISSANCE_VECTOR_FILE="$vectors" >/dev/null
+  cmake --preset "$arch" >/dev/null
   if $bench; then
     cmake --build --preset "$arch" --target core_vectors
     qemu-"$arch" -L "/usr/$arch-linux-gnu" "build-$arch/tests/core/core_vectors" bench "$vectors"

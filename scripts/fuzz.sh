@@ -11,7 +11,10 @@ seconds="${FUZZ_SECONDS:-60}"
 
 "$root/scripts/build.sh" fuzz
 
-for target in field_text power stat_fields; do
+# One fuzz target per corpus folder (tests/fuzz/CMakeLists.txt checks that each target
+# has one).
+for corpus in "$root"/tests/fuzz/corpus/*/; do
+  target="$(basename "$corpus")"
   echo "== fuzzing $target for ${seconds}s"
   work="$build/fuzz-work/$target"
   rm -rf "$work"

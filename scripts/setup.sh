@@ -45,9 +45,11 @@ web_packages=(
 # packages they recommend, as on a desktop.
 test_packages=(
   "${soft_type_packages[@]}"
-  clang libclang-rt-14-dev pkg-config python3
+  clang libclang-rt-14-dev clang-format pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  # Faces of other widths and heights, put in the window font's place by the font test.
+  fonts-urw-base35
   xvfb xauth xfonts-base openbox xdotool xclip x11-utils x11-xserver-utils x11-apps imagemagick
   desktop-file-utils appstream dpkg-dev file lintian
   dbus-daemon at-spi2-core python3-pyatspi

@@ -38,18 +38,13 @@ case "$(dpkg --print-architecture)" in
       exit 1
     fi ;;
 esac
-# A second try, as for the tests above that drive the program on a display server. The
-# script reads the window's rows from the default build (the package build has no tests).
-for attempt in 1 2; do
-  env -u QT_QPA_PLATFORM PYTHONPATH="$PWD/tests" PUISSANCE_CONTROLS_JSON="$PWD/build/controls.json" \
-    python3 tests/ui/e2e_test.py build-package/ui/Puissance --wm none && break
-  [ "$attempt" -eq 1 ] || exit 1
-done
+# Tried twice, as the tests above that drive the program on a display server.
+ctest --preset package
 
 echo "== core tests with the software extended type"
-scripts/build.sh soft -DPUISSANCE_VECTOR_FILE="$PWD/build/core-vectors.txt"
+scripts/build.sh soft
 ctest --preset soft
-scripts/cross-test.sh build/core-vectors.txt
+scripts/cross-test.sh
 
 echo "== the web page in WebAssembly, in headless Chromium"
 cmake --workflow --preset web

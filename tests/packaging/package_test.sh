@@ -2,11 +2,11 @@
 # Builds the Debian package from a build directory, unpacks it into a scratch root and
 # checks what a user would get: exactly the expected files, lintian's checks passed
 # without an error or a warning, the copyright file carrying LICENSE, a changelog and a
-# release list of this version, the desktop entry and the AppStream metadata valid as
-# installed and naming each other, the PNG icon the same picture as the windows' icon,
-# dependencies computed from the program's libraries plus the font and the icon
-# engine, and the installed program opening its main window on a virtual X server, with
-# the class and icons docks use, and ending from its "Quitter" button; then the same
+# release list of this version and of one day, the desktop entry and the AppStream
+# metadata valid as installed and naming each other, the PNG icon the same picture as the
+# windows' icon, dependencies computed from the program's libraries plus the font and the
+# icon engine, and the installed program opening its main window on a virtual X server,
+# with the class and icons docks use, and ending from its "Quitter" button; then the same
 # program on Wayland (weston's headless back end), with the entry's name as application id.
 #
 # Usage: PUISSANCE_APP_ID=ID package_test.sh BUILD_DIR SOURCE_DIR
@@ -162,6 +162,10 @@ grep -q "<launchable type=\"desktop-id\">$component_id.desktop</launchable>" "$m
 # The release list carries this version.
 grep -Eq "<release version=\"${version%-*}\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" ||
     fail "no release $version in the metadata"
+# The changelog, which writes its date as Debian does, names the release list's day.
+released="$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$metainfo")"
+changed="$(zcat "$root/usr/share/doc/puissance/changelog.Debian.gz" | sed -n 's/^ -- .*>  //p' | head -n 1)"
+[ "$(date -u -d "$changed" +%F)" = "$released" ] || fail "the changelog's date \"$changed\" is not the release's, $released"
 
 step "icons"
 png="$root/usr/share/icons/hicolor/32x32/apps/puissance.png"
