@@ -16,6 +16,15 @@ enum TColor : uint32_t {
 };
 
 // A plain colour's channels, 0..255 (meaningless for a system colour).
-constexpr int Red(TColor color) { return static_cast<int>(static_cast<uint32_t>(color) & 0xFFu); }
-constexpr int Green(TColor color) { return static_cast<int>((static_cast<uint32_t>(color) >> 8) & 0xFFu); }
-constexpr int Blue(TColor color) { return static_cast<int>((static_cast<uint32_t>(color) >> 16) & 0xFFu); }
+constexpr int Red(TColor color)
+{
+    return static_cast<int>(static_cast<uint32_t>(color) & 0xFFu);
+}
+constexpr int Green(TColor color)
+{
+    return static_cast<int>((static_cast<uint32_t>(color) >> 8) & 0xFFu);
+}
+constexpr int Blue(TColor color)
+{
+    return static_cast<int>((static_cast<uint32_t>(color) >> 16) & 0xFFu);
+}

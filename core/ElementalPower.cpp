@@ -27,12 +27,9 @@ int32_t ComputeRank(int32_t boostedSag, int32_t boostedInt)
 void RaiseFailure(const TPowerResult& result)
 {
     switch (result.Failure) {
-    case TFailure::None:
-        return;
-    case TFailure::InvalidOp:
-        throw EInvalidOp();
-    case TFailure::ZeroDivide:
-        throw EZeroDivide();
+    case TFailure::None: return;
+    case TFailure::InvalidOp: throw EInvalidOp();
+    case TFailure::ZeroDivide: throw EZeroDivide();
     }
 }
 
@@ -50,17 +47,29 @@ T FromWeight(const TWeight& weight)
     return ldexp(T(weight.Significand), weight.Exponent);
 }
 
-int64_t ToInt64(double value) { return static_cast<int64_t>(value); }
+int64_t ToInt64(double value)
+{
+    return static_cast<int64_t>(value);
+}
 
 #if PUISSANCE_HAS_NATIVE_EXTENDED
-int64_t ToInt64(long double value) { return static_cast<int64_t>(value); }
+int64_t ToInt64(long double value)
+{
+    return static_cast<int64_t>(value);
+}
 
 // Inside ComputePowerNative the x87 rounding mode is pinned to nearest, so the store to
 // a double is the one rounding that the calculation allows.
-double ToDouble(long double value) { return static_cast<double>(value); }
+double ToDouble(long double value)
+{
+    return static_cast<double>(value);
+}
 #endif
 #if PUISSANCE_HAS_SOFT_EXTENDED
-int64_t ToInt64(const TSoftExtended& value) { return value.template convert_to<int64_t>(); }
+int64_t ToInt64(const TSoftExtended& value)
+{
+    return value.template convert_to<int64_t>();
+}
 using ::ToDouble; // the software type's, declared in ExtendedFormat.h
 #endif
 

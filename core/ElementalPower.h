@@ -18,12 +18,17 @@
 enum class TElement : uint8_t { Terre, Feu, Air, Eau, Lumiere, Necro };
 
 inline constexpr size_t ElementCount = 6;
+// clang-format off
 inline constexpr std::array<TElement, ElementCount> AllElements = {
     TElement::Terre, TElement::Feu, TElement::Air, TElement::Eau, TElement::Lumiere, TElement::Necro};
 inline constexpr std::array<TElement, ElementCount> ReadingOrder = {
     TElement::Terre, TElement::Feu, TElement::Necro, TElement::Lumiere, TElement::Air, TElement::Eau};
+// clang-format on
 
-constexpr size_t Index(TElement element) { return static_cast<size_t>(element); }
+constexpr size_t Index(TElement element)
+{
+    return static_cast<size_t>(element);
+}
 
 template <class T>
 using TPerElement = std::array<T, ElementCount>;

@@ -107,8 +107,7 @@ int32_t FieldTextToInt(std::string_view text)
         return ReadDecimal(text, position + 1, first == '-');
     if (first == '$' || first == 'x' || first == 'X')
         return ReadHexadecimal(text, position + 1);
-    if (first == '0' && position + 1 < text.size()
-        && (text[position + 1] == 'x' || text[position + 1] == 'X'))
+    if (first == '0' && position + 1 < text.size() && (text[position + 1] == 'x' || text[position + 1] == 'X'))
         return ReadHexadecimal(text, position + 2);
     return ReadDecimal(text, position, false);
 }

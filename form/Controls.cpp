@@ -116,7 +116,8 @@ const char* ParentName(TParent parent)
 
 const TControlRow* FindControl(std::span<const TControlRow> rows, std::string_view name)
 {
-    const auto found = std::find_if(rows.begin(), rows.end(), [name](const TControlRow& row) { return row.Name == name; });
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [name](const TControlRow& row) { return row.Name == name; });
     return found == rows.end() ? nullptr : &*found;
 }
 
@@ -124,7 +125,8 @@ const TControlRow* FindControl(std::span<const TControlRow> rows, TRole role)
 {
     if (role.Kind == TRoleKind::None)
         return nullptr;
-    const auto found = std::find_if(rows.begin(), rows.end(), [role](const TControlRow& row) { return row.Role == role; });
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [role](const TControlRow& row) { return row.Role == role; });
     return found == rows.end() ? nullptr : &*found;
 }
 

@@ -34,12 +34,30 @@ struct TRole {
     bool operator==(const TRole&) const = default;
 };
 
-constexpr TRole PureRole(TStat stat) { return {TRoleKind::Pure, static_cast<uint8_t>(stat)}; }
-constexpr TRole BoostedRole(TStat stat) { return {TRoleKind::Boosted, static_cast<uint8_t>(stat)}; }
-constexpr TRole SpellRole(TElement element) { return {TRoleKind::Spell, static_cast<uint8_t>(element)}; }
-constexpr TRole PowerRole(TElement element) { return {TRoleKind::Power, static_cast<uint8_t>(element)}; }
-constexpr TRole GaugeRole(TElement element) { return {TRoleKind::Gauge, static_cast<uint8_t>(element)}; }
-constexpr TRole RankRole() { return {TRoleKind::Rank, 0}; }
+constexpr TRole PureRole(TStat stat)
+{
+    return {TRoleKind::Pure, static_cast<uint8_t>(stat)};
+}
+constexpr TRole BoostedRole(TStat stat)
+{
+    return {TRoleKind::Boosted, static_cast<uint8_t>(stat)};
+}
+constexpr TRole SpellRole(TElement element)
+{
+    return {TRoleKind::Spell, static_cast<uint8_t>(element)};
+}
+constexpr TRole PowerRole(TElement element)
+{
+    return {TRoleKind::Power, static_cast<uint8_t>(element)};
+}
+constexpr TRole GaugeRole(TElement element)
+{
+    return {TRoleKind::Gauge, static_cast<uint8_t>(element)};
+}
+constexpr TRole RankRole()
+{
+    return {TRoleKind::Rank, 0};
+}
 
 // What pressing a button does; every view binds a button by its command, not by its name.
 enum class TCommand : uint8_t {
@@ -69,7 +87,7 @@ struct TControlRow {
     const char* AccessibleName; // nullptr: the caption names it
     TRole Role;
     uint8_t Options = NoOption;
-    TColor Color = clBlack; // a gauge's bar
+    TColor Color = clBlack;            // a gauge's bar
     TCommand Command = TCommand::None; // a button's
 };
 
@@ -89,7 +107,10 @@ inline constexpr int TextHeight = 13;
 
 // The y of a group's frame line for a window font whose text is `textHeight` pixels high:
 // half the text height, less one (5 for a 13-pixel text).
-constexpr int GroupFrameTop(int textHeight) { return textHeight / 2 - 1; }
+constexpr int GroupFrameTop(int textHeight)
+{
+    return textHeight / 2 - 1;
+}
 
 // The text a gauge shows for a percentage: "91%".
 std::string GaugeText(int percent);

@@ -41,8 +41,8 @@ char32_t CodePoint(std::string_view character)
 bool IsBlank(char32_t code)
 {
     return (code >= 9 && code <= 13) || code == 32 || code == 0x85 || code == 0xA0 || code == 0x1680
-           || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F
-           || code == 0x205F || code == 0x3000;
+           || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F
+           || code == 0x3000;
 }
 
 } // namespace

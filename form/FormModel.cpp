@@ -10,7 +10,10 @@ class TFormModel::TFields final : public TCalculerFields {
 public:
     explicit TFields(TFormModel& model) : FModel(model) {}
 
-    std::string FieldText(TRole field) const override { return FModel.Field(FindControl(MainControls(), field)->Name)->Text(); }
+    std::string FieldText(TRole field) const override
+    {
+        return FModel.Field(FindControl(MainControls(), field)->Name)->Text();
+    }
     void SetFieldText(TRole field, const std::string& text) override
     {
         FModel.Field(FindControl(MainControls(), field)->Name)->SetText(text);
@@ -29,8 +32,9 @@ private:
 };
 
 TFormModel::TFormModel(TErrorReport errorReport)
-    : FErrorReport(errorReport ? std::move(errorReport)
-                               : [this](const std::string& message) { FMessages.push_back(ErrorBoxShownText(message)); }),
+    : FErrorReport(errorReport
+                       ? std::move(errorReport)
+                       : [this](const std::string& message) { FMessages.push_back(ErrorBoxShownText(message)); }),
       FChanged(MainControls().size(), false), FOnActivate([this] { CopyPureToBoosted(); }), FStatFields(FErrorReport)
 {
     BindStatRules(FStatFields);

@@ -102,7 +102,7 @@ private:
     std::function<void(const TControlRow&)> FOnDisplay;
     std::function<void()> FOnActivate;
     TStatFields FStatFields;
-    std::vector<std::unique_ptr<TEntryField>> FOtherFields; // spell, rank and power fields
+    std::vector<std::unique_ptr<TEntryField>> FOtherFields;           // spell, rank and power fields
     std::vector<std::pair<const TControlRow*, TEntryField*>> FFields; // every field, in MainControls() order
     std::array<int32_t, ElementCount> FProgress{};
     bool FActivated = false;

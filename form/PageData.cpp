@@ -22,7 +22,6 @@ const char* KindName(TControlKind kind)
     return "";
 }
 
-
 std::string Number(int value)
 {
     return std::to_string(value);
@@ -56,12 +55,11 @@ std::string ControlJson(const TControlRow& row, const std::string* text)
 {
     std::string json = "{\"name\":" + JsonString(row.Name) + ",\"kind\":" + JsonString(KindName(row.Kind))
                        + ",\"parent\":" + OptionalString(ParentName(row.Parent)) + ",\"left\":" + Number(row.Left)
-                       + ",\"top\":" + Number(row.Top) + ",\"width\":" + Number(row.Width)
-                       + ",\"height\":" + Number(row.Height) + ",\"text\":" + JsonString(text ? *text : row.Text)
-                       + ",\"tabPosition\":" + Number(row.TabPosition) + ",\"accessibleName\":" + OptionalString(row.AccessibleName)
-                       + ",\"readOnly\":" + Boolean(row.Options & ReadOnly)
-                       + ",\"wrapped\":" + Boolean(row.Options & Wrapped)
-                       + ",\"command\":" + OptionalString(CommandName(row.Command));
+                       + ",\"top\":" + Number(row.Top) + ",\"width\":" + Number(row.Width) + ",\"height\":"
+                       + Number(row.Height) + ",\"text\":" + JsonString(text ? *text : row.Text) + ",\"tabPosition\":"
+                       + Number(row.TabPosition) + ",\"accessibleName\":" + OptionalString(row.AccessibleName)
+                       + ",\"readOnly\":" + Boolean(row.Options & ReadOnly) + ",\"wrapped\":"
+                       + Boolean(row.Options & Wrapped) + ",\"command\":" + OptionalString(CommandName(row.Command));
     if (row.Kind == TControlKind::Gauge)
         json += ",\"color\":" + JsonString(CssColor(row.Color));
     return json + "}";
@@ -197,10 +195,9 @@ std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows)
 std::string LayoutJson(std::string_view applicationTitle)
 {
     return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
-           + ",\"textHeight\":" + Number(TextHeight)
-           + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight)) + ",\"windows\":{"
-           + WindowJson(MainWindow, MainControls(), {}) + "," + WindowJson(AboutWindow, AboutControls(), CreditsText())
-           + "}}";
+           + ",\"textHeight\":" + Number(TextHeight) + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight))
+           + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}) + ","
+           + WindowJson(AboutWindow, AboutControls(), CreditsText()) + "}}";
 }
 
 std::string TakeUpdateJson(TFormModel& model)

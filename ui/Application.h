@@ -4,7 +4,6 @@
 // that ends when the main window closes, whether closed by the user or by a signal
 // from the session. The windows' own work lives in TForm1 and TForm2.
 
-
 #include <QApplication>
 #include <QByteArray>
 #include <QPointer>
@@ -19,7 +18,6 @@
 class TCaretBlink;
 class TEndSignals;
 class TModalForm;
-
 
 // The Qt platform to open the windows on: the user's choice (QT_QPA_PLATFORM) when there
 // is one; otherwise X11 when an X display is named, with Wayland as the fallback; otherwise

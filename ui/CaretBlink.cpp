@@ -41,8 +41,7 @@ bool TCaretBlink::eventFilter(QObject* watched, QEvent* event)
         }
         FTimer.start();
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

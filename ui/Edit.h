@@ -3,8 +3,8 @@
 // the user's edits (typing, deleting, cutting, pasting, undoing) reach the model as one
 // change each, and the model's assignments and colour changes show when its owner calls
 // ShowModel (from the model's display hook), without an echo back into the model.
-// Unbound, it is a plain field whose text a handler reads and writes. Entering it by the keyboard selects its whole text; a click does not. It has
-// a sunken 3D border, shows its selection only while it has the focus, shows the first
+// Unbound, it is a plain field whose text a handler reads and writes. Entering it by the keyboard selects its whole
+// text; a click does not. It has a sunken 3D border, shows its selection only while it has the focus, shows the first
 // characters of a text a handler wrote, and has its context menu in French.
 
 #include "EntryField.h"

@@ -34,11 +34,8 @@ bool TForm::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
-    case QEvent::Resize:
-        FitFrame();
-        break;
-    default:
-        break;
+    case QEvent::Resize: FitFrame(); break;
+    default: break;
     }
     return QWidget::event(event);
 }

@@ -22,6 +22,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The member a row creates; its type says which kind of control it is.
+// clang-format off
 using TMember = std::variant<TGroupBox* TForm1::*, QLabel* TForm1::*, TEdit* TForm1::*, TGauge* TForm1::*,
                              TButton* TForm1::*>;
 
@@ -34,6 +35,7 @@ struct TAttachment {
     TMember Member;
     void (F::*Change)() = nullptr;
 };
+// clang-format on
 
 // The control's name and its member, written once.
 #define CONTROL(member) #member, &F::member
@@ -355,8 +357,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             if (static_cast<QWidget*>(watched)->window() == this)
                 EnsureActivated();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return TForm::eventFilter(watched, event);
@@ -369,8 +370,7 @@ bool TForm1::event(QEvent* event)
         if (!FModel.Activated())
             EnsureActivated();
         break;
-    default:
-        break;
+    default: break;
     }
     return TForm::event(event);
 }

@@ -87,7 +87,8 @@ int Write(const std::string& path)
         emit(ReadLine(texts.Next(k)));
 
     const int32_t edges32[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX};
-    const int64_t edges64[] = {INT64_MIN, INT64_MIN + 1, int64_t(INT32_MIN) - 1, -1, 0, 1, int64_t(INT32_MAX) + 1, INT64_MAX};
+    const int64_t edges64[] = {INT64_MIN, INT64_MIN + 1, int64_t(INT32_MIN) - 1, -1, 0, 1, int64_t(INT32_MAX) + 1,
+                               INT64_MAX};
     for (const int32_t value : edges32)
         emit(WrittenLine(value));
     for (const int64_t value : edges64)
@@ -281,8 +282,7 @@ int Bench(const std::string& path)
         } while (Clock::now() - start < std::chrono::seconds(2));
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         std::cout << name << " type on " << Processor() << ": " << calculations << " calculations in " << seconds
-                  << " s, " << seconds / static_cast<double>(calculations) * 1e6 << " us each (" << (sink & 1)
-                  << ")\n";
+                  << " s, " << seconds / static_cast<double>(calculations) * 1e6 << " us each (" << (sink & 1) << ")\n";
     };
     time("software", ComputePowerSoft);
 #if PUISSANCE_HAS_NATIVE_EXTENDED

@@ -29,11 +29,13 @@ TEST(ElementalPowerTest, RankTruncatesEachQuotientOnItsOwn)
     struct Case {
         int32_t Sag, Int, Rank;
     };
+    // clang-format off
     const Case cases[] = {
         {320, 159, 2},   {159, 159, 0},           {-161, -1, -1},         {-159, 0, 0},  {160, 160, 2},
         {0, 0, 0},       {INT32_MAX, INT32_MAX, 26843544}, {INT32_MIN, INT32_MIN, -26843544},
         {1818, 1093, 17},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Sag) + ", " + std::to_string(c.Int));
         EXPECT_EQ(ComputeRank(c.Sag, c.Int), c.Rank);
@@ -55,6 +57,7 @@ TEST(ElementalPowerTest, Examples)
         TFailure Failure;
         TElement FailedAt;
     };
+    // clang-format off
     const Case cases[] = {
         {"starting state", Input(0, 0, {0, 0, 0, 0, 0, 0}), 0, {0, 0, 0, 0, 0, 0}, 0.0, {}, {}, {0, 0, 0, 0, 0, 0},
          TFailure::InvalidOp, TElement::Terre},
@@ -91,6 +94,7 @@ TEST(ElementalPowerTest, Examples)
          {-858993.44, 0.02, -0.51, -0.75, -0.02, -0.98}, 0.02, {-4294967200, 100, -2550, -3750, -100, -4900},
          {96, 100, 0, 0, 0, 0}, {-858993, 0, -1, -1, 0, -1}, TFailure::None, TElement::Terre},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TPowerResult r = ComputePower(c.In);
@@ -140,11 +144,13 @@ TEST(ElementalPowerTest, ExtendedIntermediatesChangeWhatIsShown)
         double SagWeight, IntWeight;
         int64_t Extended, Doubles;
     };
+    // clang-format off
     const Case cases[] = {
         {TElement::Feu, 0.02, 0.98, 1108, 1107},
         {TElement::Lumiere, 0.98, 0.02, 1804, 1803},
         {TElement::Necro, 0.02, 0.98, 1108, 1107},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(Index(c.Element));
         EXPECT_EQ(r.ShownPower[Index(c.Element)], c.Extended);
@@ -160,19 +166,21 @@ TEST(ElementalPowerTest, FactorZeroSpellsMakeTheTermExactlyZero)
         int32_t Spell;
         bool SagFactorZero;
     };
+    // clang-format off
     const Case cases[] = {
         {TElement::Terre, -66, true},   {TElement::Terre, -33, false}, {TElement::Feu, -2, true},
         {TElement::Feu, -98, false},    {TElement::Air, -49, true},    {TElement::Air, -51, false},
         {TElement::Eau, -25, true},     {TElement::Eau, -75, false},   {TElement::Lumiere, -98, true},
         {TElement::Lumiere, -2, false}, {TElement::Necro, -2, true},   {TElement::Necro, -98, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(Index(c.Element)) + " " + std::to_string(c.Spell));
         std::array<int32_t, 6> spells{};
         spells[Index(c.Element)] = c.Spell;
         // With only the zeroed statistic non-zero, the power is exactly zero.
-        const TPowerResult r = c.SagFactorZero ? ComputePower(Input(12345, 0, spells))
-                                               : ComputePower(Input(0, 12345, spells));
+        const TPowerResult r =
+            c.SagFactorZero ? ComputePower(Input(12345, 0, spells)) : ComputePower(Input(0, 12345, spells));
         EXPECT_EQ(r.Power[Index(c.Element)], 0.0);
     }
 }
@@ -199,11 +207,13 @@ TEST(ElementalPowerTest, RaiseFailureThrowsTheMatchingError)
         TFailure Failure;
         std::string Raised;
     };
+    // clang-format off
     const Case cases[] = {
         {TFailure::None, ""},
         {TFailure::InvalidOp, "EInvalidOp: Opération en virgule flottante incorrecte"},
         {TFailure::ZeroDivide, "EZeroDivide: Division par zéro en virgule flottante"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Failure));
         EXPECT_EQ(Raised(c.Failure), c.Raised);

@@ -28,6 +28,7 @@ TEST(FieldTextTest, ReadsValidTexts)
         std::string Text;
         int32_t Value;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", 0},
         {" 42", 42},
@@ -58,6 +59,7 @@ TEST(FieldTextTest, ReadsValidTexts)
         {"$0", 0},
         {"00", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("text: \"" + c.Text + "\"");
         EXPECT_EQ(FieldTextToInt(c.Text), c.Value);
@@ -66,6 +68,7 @@ TEST(FieldTextTest, ReadsValidTexts)
 
 TEST(FieldTextTest, RejectsInvalidTexts)
 {
+    // clang-format off
     const std::string cases[] = {
         "",
         "   ",
@@ -111,6 +114,7 @@ TEST(FieldTextTest, RejectsInvalidTexts)
         "<b>x</b>",
         "héllo",
     };
+    // clang-format on
     for (const std::string& text : cases) {
         SCOPED_TRACE("text: \"" + text + "\"");
         EXPECT_EQ(ErrorOf(text), ExpectedNotIntegerMessage(text));
@@ -152,9 +156,11 @@ TEST(FieldTextTest, ReadingThenWritingGivesPlainForm)
         std::string Text;
         std::string Plain;
     };
+    // clang-format off
     const Case cases[] = {
         {" 007", "7"}, {"+5", "5"}, {"-0", "0"}, {"$FF", "255"}, {"xFFFFFFFF", "-1"}, {"0x80000000", "-2147483648"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(IntToFieldText(FieldTextToInt(c.Text)), c.Plain);

@@ -14,10 +14,12 @@ namespace {
 constexpr int32_t FactorZeroSpells[] = {-66, -33, -2, -98, -49, -51, -25, -75, -100, 0, -67, -65, -1, -99};
 
 // Values where a quotient, a sign, a factor or the 32-bit range changes.
+// clang-format off
 constexpr int32_t LimitValues[] = {
     std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1, -13421772 * 160, -161, -160, -159,
     -100, -66, -50, -1, 0, 1, 2, 49, 100, 159, 160, 161, 13421772 * 160, std::numeric_limits<int32_t>::max() - 1,
     std::numeric_limits<int32_t>::max()};
+// clang-format on
 
 // The weight in hundredths: "0.66" gives 66.
 int32_t Hundredths(const TWeight& weight)
@@ -73,7 +75,8 @@ TPowerInput TPowerCases::TinyLargest()
     const int32_t sagStep = (b - p) / g;
     const int32_t intStep = (p - a) / g;
     const int32_t widest = std::max(std::abs(sagStep), std::abs(intStep));
-    const int32_t most = Random() % 4 == 0 ? std::numeric_limits<int32_t>::max() / widest : std::min(1000000, std::numeric_limits<int32_t>::max() / widest);
+    const int32_t most = Random() % 4 == 0 ? std::numeric_limits<int32_t>::max() / widest
+                                           : std::min(1000000, std::numeric_limits<int32_t>::max() / widest);
     const int32_t m = Between(1, most) * (Random() % 2 ? 1 : -1);
 
     TPowerInput in;
@@ -112,8 +115,7 @@ TPowerInput TPowerCases::Next(TPowerFamily family)
             spell = FactorZeroSpell();
         break;
     }
-    case TPowerFamily::TinyLargest:
-        return TinyLargest();
+    case TPowerFamily::TinyLargest: return TinyLargest();
     case TPowerFamily::ZeroLargest:
         in.BoostedSag = Random() % 2 ? 0 : Between(-3, 3);
         in.BoostedInt = Random() % 2 ? 0 : Between(-3, 3);
@@ -145,7 +147,8 @@ TExtendedValue NextRoundingCase(std::mt19937_64& random, int k)
     case 2: significand = (significand & ~uint64_t(0x7FF)) | 0x401; break; // just above
     default: break;
     }
-    const int exponent = k % 10 == 0 ? -1150 + static_cast<int>(random() % 140) : -200 + static_cast<int>(random() % 400);
+    const int exponent =
+        k % 10 == 0 ? -1150 + static_cast<int>(random() % 140) : -200 + static_cast<int>(random() % 400);
     const bool negative = (random() & 1) != 0;
     return {significand, exponent, negative};
 }
@@ -194,11 +197,13 @@ std::string TTextCases::Accepted()
 
 std::string TTextCases::Edge()
 {
+    // clang-format off
     static constexpr const char* Edges[] = {
         "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
         "$FFFFFFFF",  "$100000000", "$7FFFFFFF",   "$80000000",   "0x0",        "-0",
         "+0",         "0",          "",            " ",           "$",          "0x",
         "-",          "+",          "214748364",   "-214748364",  "99999999999", "xFFFFFFFF0"};
+    // clang-format on
     return Edges[Random() % std::size(Edges)];
 }
 

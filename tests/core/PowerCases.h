@@ -22,9 +22,11 @@ enum class TPowerFamily : uint8_t {
     Limits,          // each input one of the values where something changes
 };
 
+// clang-format off
 inline constexpr std::array<TPowerFamily, 7> AllPowerFamilies = {
     TPowerFamily::Whole32BitRange, TPowerFamily::Realistic,   TPowerFamily::FactorZero, TPowerFamily::TinyLargest,
     TPowerFamily::ZeroLargest,     TPowerFamily::Mixed,       TPowerFamily::Limits};
+// clang-format on
 
 // One word, no spaces: "tiny-largest".
 std::string_view FamilyName(TPowerFamily family);

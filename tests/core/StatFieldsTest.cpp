@@ -73,11 +73,13 @@ TEST(EntryFieldTest, BoundaryReportsEveryKindOfException)
         std::function<void()> Rule;
         std::string Message;
     };
+    // clang-format off
     const Case cases[] = {
         {"program error", [] { throw EZeroDivide(); }, EZeroDivide::DefaultMessage},
         {"standard exception", [] { throw std::runtime_error("runtime"); }, "runtime"},
         {"anything else", [] { throw 42; }, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::string> reports;
@@ -201,6 +203,7 @@ TEST_F(StatFieldsTest, EventTable)
         std::vector<std::string> Reports;
     };
     const std::string T = "abc";
+    // clang-format off
     const Case cases[] = {
         {"pure to integer, twin differs", "5", "5", clGreen, TEvent::UserSetsPure, "7", {"P", "B"}, "7", "7",
          TExpectColor::WindowText, {}},
@@ -233,6 +236,7 @@ TEST_F(StatFieldsTest, EventTable)
         {"spaces are not empty", "5", "5", clGreen, TEvent::UserSetsPure, "   ", {"P", "B"}, "   ", "   ",
          TExpectColor::Unchanged, {ExpectedNotIntegerMessage("   "), ExpectedNotIntegerMessage("   ")}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TEntryField& pure = FFields.Pure(TStat::Sag);
@@ -266,11 +270,13 @@ TEST_F(StatFieldsTest, ComparisonIsNumericAndCopyIsTextual)
         std::string Pure, Boosted;
         TColor Color;
     };
+    // clang-format off
     const Case cases[] = {
         {"10", "9", clWindowText},  {"9", "010", clGreen},       {"5", "05", clWindowText},
         {"15", "$10", clGreen},     {"-5", "-4", clGreen},       {"0", "$FFFFFFFF", clWindowText},
         {"2147483646", "2147483647", clGreen}, {" 7", "7", clWindowText},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Pure + " / " + c.Boosted);
         FFields.Pure(TStat::Force).UserChanged(c.Pure);

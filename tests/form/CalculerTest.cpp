@@ -166,6 +166,7 @@ TEST(CalculerTest, ReadsAndWritesInOrderAndStopsAtTheFirstError)
         TLog Log; // every call, up to the error
         std::string Raised;
     };
+    // clang-format off
     const Case cases[] = {
         {"worked example: every gauge before any power field", sag, intelligence, Texts(e.SpellPower),
          Concatenated({StatsAndRank(e.Rank), SpellReads(6), Gauges(gauges), Powers(e.ShownPower)}), ""},
@@ -195,6 +196,7 @@ TEST(CalculerTest, ReadsAndWritesInOrderAndStopsAtTheFirstError)
         {"texts read as the fields read them", " 420", "$B4", {"+12", "0x0", "25", "8", "-0", "3"},
          Concatenated({StatsAndRank(e.Rank), SpellReads(6), Gauges(gauges), Powers(e.ShownPower)}), ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TRecordingFields fields;

@@ -24,8 +24,8 @@ TEST(ControlsTest, RowsAreWhatTheViewsBuildFrom)
                 EXPECT_TRUE(names.contains(group)) << "the parent comes later";
                 EXPECT_EQ(FindControl(rows, group)->Kind, TControlKind::GroupBox);
             }
-            const bool focusable = row.Kind == TControlKind::Edit || row.Kind == TControlKind::Button
-                                   || row.Kind == TControlKind::Memo;
+            const bool focusable =
+                row.Kind == TControlKind::Edit || row.Kind == TControlKind::Button || row.Kind == TControlKind::Memo;
             EXPECT_EQ(row.TabPosition > 0, focusable);
             if (row.TabPosition > 0)
                 tabs.push_back(row.TabPosition);
@@ -94,7 +94,8 @@ TEST(ControlsTest, StatisticRowsStartWithTheModelsTexts)
 // area's controls reach.
 TEST(ControlsTest, ControlsLieInsideTheirParentsAndReachTheExtent)
 {
-    for (const auto& [rows, window] : {std::pair{MainControls(), &MainWindow}, std::pair{AboutControls(), &AboutWindow}}) {
+    for (const auto& [rows, window] :
+         {std::pair{MainControls(), &MainWindow}, std::pair{AboutControls(), &AboutWindow}}) {
         int right = 0;
         int bottom = 0;
         for (const TControlRow& row : rows) {

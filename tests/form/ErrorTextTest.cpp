@@ -21,6 +21,7 @@ TEST(ErrorTextTest, TitleComesFromTheProgramFileName)
         const char* Path;
         const char* Title;
     };
+    // clang-format off
     const Case cases[] = {
         {"/usr/bin/PUISSANCE.BIN", "Puissance"},
         {"/usr/bin/puissance.bin", "puissance"},
@@ -34,6 +35,7 @@ TEST(ErrorTextTest, TitleComesFromTheProgramFileName)
         // Latin-1's capitals from À to Þ, × among them, which is no letter; ß has no capital.
         {"/x/AÀÇÉÖ×ØÞß", "Aàçéö×øþß"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
         EXPECT_EQ(ApplicationTitleFromPath(c.Path), c.Title);
@@ -46,6 +48,7 @@ TEST(ErrorTextTest, FullStopRule)
         const char* Message;
         const char* Shown;
     };
+    // clang-format off
     const Case cases[] = {
         {"", ""},
         {"Fin.", "Fin."},
@@ -64,6 +67,7 @@ TEST(ErrorTextTest, FullStopRule)
         {"slash/", "slash/."},
         {"ligne\n", "ligne\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
         EXPECT_EQ(ErrorBoxText(c.Message), c.Shown);
@@ -94,6 +98,7 @@ TEST(ErrorTextTest, LongRunsGetBreakOpportunitiesAndCharactersStayWhole)
     std::string firesShown;
     for (int k = 0; k < 70; ++k)
         firesShown += (k == 64 ? zwsp : "") + fire;
+    // clang-format off
     const Case cases[] = {
         {"130 digits", std::string(130, '7'), std::string(64, '7') + zwsp + std::string(64, '7') + zwsp + "77"},
         {"a blank restarts the run", std::string(64, 'a') + " " + std::string(64, 'b'),
@@ -105,6 +110,7 @@ TEST(ErrorTextTest, LongRunsGetBreakOpportunitiesAndCharactersStayWhole)
         {"characters of four bytes", fires, firesShown},
         {"a byte that starts no character", std::string(65, '\xFF'), std::string(64, '\xFF') + zwsp + "\xFF"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(ErrorBoxDisplayText(c.Text), c.Shown);

@@ -39,6 +39,7 @@ std::string State(const TFormModel& model)
 // The check itself: JSON's grammar, and nothing that JSON.parse would refuse.
 TEST(JsonCheckTest, AcceptsJsonAndNothingElse)
 {
+    // clang-format off
     const struct {
         std::string Text;
         bool Valid;
@@ -71,12 +72,14 @@ TEST(JsonCheckTest, AcceptsJsonAndNothingElse)
         {"[1] [2]", false},
         {"[1,,2]", false},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(JsonError(c.Text).empty(), c.Valid) << c.Text << ": " << JsonError(c.Text);
 }
 
 TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
 {
+    // clang-format off
     const struct {
         std::string Text;
         std::string Json;
@@ -92,6 +95,7 @@ TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
         {"entière […]", "\"entière […]\""},
         {"</script><b>", R"("</script><b>")"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(JsonString(c.Text), c.Json) << c.Json;
         EXPECT_EQ(JsonError(JsonString(c.Text)), "") << c.Json;
@@ -100,6 +104,7 @@ TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
 
 TEST(PageDataTest, CssColorOfPlainAndSystemColours)
 {
+    // clang-format off
     const struct {
         TColor Color;
         const char* Css;
@@ -108,6 +113,7 @@ TEST(PageDataTest, CssColorOfPlainAndSystemColours)
         {clBtnFace, "ButtonFace"},
         {clWindowText, "FieldText"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(CssColor(c.Color), c.Css);
 }
@@ -149,8 +155,8 @@ TEST(PageDataTest, DocumentOrderGivesTheTabOrder)
 // page names them, and its own place, size and text.
 std::string RowJsonHead(const TControlRow& row, const char* kind, const char* parent)
 {
-    return R"({"name":)" + JsonString(row.Name) + R"(,"kind":")" + kind + R"(","parent":)" + parent
-           + R"(,"left":)" + std::to_string(row.Left) + R"(,"top":)" + std::to_string(row.Top) + R"(,"width":)"
+    return R"({"name":)" + JsonString(row.Name) + R"(,"kind":")" + kind + R"(","parent":)" + parent + R"(,"left":)"
+           + std::to_string(row.Left) + R"(,"top":)" + std::to_string(row.Top) + R"(,"width":)"
            + std::to_string(row.Width) + R"(,"height":)" + std::to_string(row.Height) + R"(,"text":)"
            + JsonString(row.Text) + R"(,"tabPosition":)" + std::to_string(row.TabPosition) + ",";
 }
@@ -168,6 +174,7 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
     const TControlRow& gauge = *FindControl(MainControls(), GaugeRole(TElement::Air));
     const TControlRow& group = *FindControl(MainControls(), "GroupBox3");
     const TControlRow& ok = *FindControl(AboutControls(), "Button1");
+    // clang-format off
     const std::string rows[] = {
         RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true,"command":null})",
         RowJsonHead(rank, "Edit", R"("GroupBox3")") + R"("accessibleName":)" + JsonString(rank.AccessibleName)
@@ -267,6 +274,7 @@ TEST(PageStateTest, FreshModelStateListsEveryFieldAndGauge)
         expected += row.Kind == TControlKind::Edit || row.Kind == TControlKind::Gauge;
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(state.rfind(R"({"changed":[{"name":"Gauge1","value":0,"text":"0%"},)", 0), 0u);
+    // clang-format on
     EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
     EXPECT_NE(state.find(R"({"name":"Edit6","text":"","color":"FieldText"})"), std::string::npos);
     EXPECT_EQ(state.substr(state.size() - 16), R"(],"messages":[]})");

@@ -12,8 +12,10 @@
 
 namespace {
 
+// clang-format off
 const char* const Texts[] = {"", "0", "1", "7", "-1", "010", "$10", " 5", "5 ", "abc", "2147483647", "-2147483648",
                              "2147483648", "x", "0x", "+3", "-0", "9", "10"};
+// clang-format on
 
 void Check(bool condition)
 {

@@ -95,7 +95,10 @@ private:
         return state;
     }
 
-    TColor BoostedColour(TStat stat) const { return FModel.FontColor(FindControl(MainControls(), BoostedRole(stat))->Name); }
+    TColor BoostedColour(TStat stat) const
+    {
+        return FModel.FontColor(FindControl(MainControls(), BoostedRole(stat))->Name);
+    }
 
     std::string Described(const TWindowState& state) const
     {
@@ -213,9 +216,10 @@ private:
         const std::string& held = before.Texts.at(field.Role);
         if (typed == held)
             return;
-        Step(std::string(field.Name) + " " + what + " on " + Quoted(held) + " -> " + Quoted(typed),
-             PredictUserChange(before, field.Role, typed), [&] { FModel.UserChanged(field.Name, typed); }, &field,
-             typed);
+        Step(
+            std::string(field.Name) + " " + what + " on " + Quoted(held) + " -> " + Quoted(typed),
+            PredictUserChange(before, field.Role, typed), [&] { FModel.UserChanged(field.Name, typed); }, &field,
+            typed);
     }
 
     // One key in `field`, at the caret or over the selection; the caret then moves as a

@@ -88,8 +88,7 @@ TExpectation PredictUserChange(const TWindowState& before, TRole field, const st
         break;
     case TRoleKind::Rank:
     case TRoleKind::Gauge:
-    case TRoleKind::None:
-        break; // read-only, or no entry field: the user cannot change it
+    case TRoleKind::None: break; // read-only, or no entry field: the user cannot change it
     }
     return expected;
 }

@@ -6,9 +6,9 @@
 // window's own rules never run here: they are what the soak test checks. Fields are
 // known by their role in the window.
 
+#include "Controls.h"
 #include "ElementalPower.h"
 #include "StatFields.h"
-#include "Controls.h"
 
 #include <cstdint>
 #include <map>

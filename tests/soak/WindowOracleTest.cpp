@@ -16,6 +16,7 @@ TEST(WindowOracleTest, PredictTypedEditsAsALineEditDoes)
         TKeyPress Key;
         std::string Typed;
     };
+    // clang-format off
     const Case cases[] = {
         {"character at the caret", "12", 1, 0, {TKey::Character, "5"}, "152"},
         {"character at the end", "12", 2, 0, {TKey::Character, "5"}, "125"},
@@ -33,6 +34,7 @@ TEST(WindowOracleTest, PredictTypedEditsAsALineEditDoes)
         {"paste over a selection", "1234", 2, 2, {TKey::Paste, "-0"}, "12-0"},
         {"paste over everything", " 5", 0, 2, {TKey::Paste, "0x1f"}, "0x1f"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(PredictTyped(c.Before, c.Start, c.Selected, c.Key), c.Typed);

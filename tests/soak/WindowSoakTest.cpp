@@ -6,7 +6,6 @@
 // printed; SOAK_SEED and SOAK_ACTIONS replay a run up to any action.
 #include "Application.h"
 #include "BoxWatcher.h"
-#include "WindowFixture.h"
 #include "Button.h"
 #include "Edit.h"
 #include "FieldText.h"
@@ -16,6 +15,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Watchdog.h"
+#include "WindowFixture.h"
 #include "WindowOracle.h"
 
 #include <QClipboard>
@@ -182,9 +182,8 @@ protected:
         for (const TSeenBox& box : FBoxes->Boxes()) {
             seen.push_back(box.Text.toStdString());
             if (box.Caption != Application->Title() || box.Icon != QMessageBox::Critical || box.ButtonCount != 1)
-                out << "box " << Quoted(box.Text.toStdString()) << " has caption "
-                    << Quoted(box.Caption.toStdString()) << ", icon " << box.Icon << ", " << box.ButtonCount
-                    << " buttons\n";
+                out << "box " << Quoted(box.Text.toStdString()) << " has caption " << Quoted(box.Caption.toStdString())
+                    << ", icon " << box.Icon << ", " << box.ButtonCount << " buttons\n";
         }
         if (seen != expected.Boxes)
             out << "boxes: expected " << Listed(expected.Boxes) << ", seen " << Listed(seen) << '\n';
@@ -218,8 +217,8 @@ protected:
             const std::string& pure = actual.Texts.at(pureField.Role);
             const std::string& boosted = actual.Texts.at(boostedField.Role);
             if (pure.empty() || boosted.empty())
-                out << "a statistic field is empty: " << pureName << "=" << Quoted(pure) << " " << boostedName
-                    << "=" << Quoted(boosted) << '\n';
+                out << "a statistic field is empty: " << pureName << "=" << Quoted(pure) << " " << boostedName << "="
+                    << Quoted(boosted) << '\n';
             const TEdit* boostedEdit = boostedField.Edit;
             const TColor colour = boostedEdit->FontColor();
             if (IsIntegerText(pure) && IsIntegerText(boosted)) {
@@ -305,10 +304,7 @@ protected:
 
     // --- Actions.
 
-    const TField& RandomField()
-    {
-        return FFields[static_cast<size_t>(Pick(0, static_cast<int>(FFields.size()) - 1))];
-    }
+    const TField& RandomField() { return FFields[static_cast<size_t>(Pick(0, static_cast<int>(FFields.size()) - 1))]; }
 
     void TypeText()
     {
@@ -530,14 +526,13 @@ TEST_F(WindowSoakTest, RandomUserActionsKeepTheWindowRight)
     const long endKb = ResidentKilobytes();
     FWatchdog.reset();
 
-    std::cout << "[ soak     ] " << actions << " actions, " << FSteps << " steps, " << FBoxCount
-              << " error boxes in " << seconds << " s: " << static_cast<double>(actions) / seconds
-              << " actions/s" << std::endl;
+    std::cout << "[ soak     ] " << actions << " actions, " << FSteps << " steps, " << FBoxCount << " error boxes in "
+              << seconds << " s: " << static_cast<double>(actions) / seconds << " actions/s" << std::endl;
     std::cout << "[ soak     ] Calculer: " << FCalculations << " complete, " << FCalculationsWithoutInteger
               << " stopped at a field without an integer, " << FCalculationsFailed
               << " stopped by a floating-point error" << std::endl;
-    std::cout << "[ soak     ] VmRSS " << warmKb << " kB after " << warmedAt
-              << " actions, " << endKb << " kB at the end (" << (endKb - warmKb) << " kB)" << std::endl;
+    std::cout << "[ soak     ] VmRSS " << warmKb << " kB after " << warmedAt << " actions, " << endKb
+              << " kB at the end (" << (endKb - warmKb) << " kB)" << std::endl;
     // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing
     // about leaks there (LeakSanitizer reports those at exit instead).
     if (!UnderAddressSanitizer) {

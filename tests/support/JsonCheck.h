@@ -19,7 +19,10 @@ struct TParser {
     std::string_view Text;
     size_t At = 0;
 
-    [[noreturn]] void Fail(const std::string& what) const { throw TFailure{"byte " + std::to_string(At) + ": " + what}; }
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw TFailure{"byte " + std::to_string(At) + ": " + what};
+    }
     bool Next(std::string_view one) const { return At < Text.size() && one.find(Text[At]) != std::string_view::npos; }
     bool Eat(std::string_view one)
     {

@@ -110,6 +110,7 @@ TEST_F(AccessibilityTest, EveryFieldAndGaugeHasItsOwnName)
         QWidget* Control;
         const char* Name;
     };
+    // clang-format off
     const Case cases[] = {
         {FForm1->PureField(TStat::Force), "Force, pur"},
         {FForm1->BoostedField(TStat::Int), "Int, booste"},
@@ -118,6 +119,7 @@ TEST_F(AccessibilityTest, EveryFieldAndGaugeHasItsOwnName)
         {FForm1->PowerField(TElement::Eau), "Puissance elementaliste, Eau"},
         {FForm1->Gauge(TElement::Necro), "Jauge Necro"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(c.Control->accessibleName(), QString::fromUtf8(c.Name));
 }
@@ -179,6 +181,7 @@ TEST(GaugeAccessibilityTest, ValueFollowsProgressAndRange)
         int Current, Minimum, Maximum;
         const char* Text; // the percentage drawn on the bar
     };
+    // clang-format off
     const Case cases[] = {
         {"default range", 0, 100, 37, 37, 0, 100, "37%"},
         {"clamped above", 0, 100, 250, 100, 0, 100, "100%"},
@@ -187,6 +190,7 @@ TEST(GaugeAccessibilityTest, ValueFollowsProgressAndRange)
         {"negative range", -50, 50, 0, 0, -50, 50, "50%"},
         {"empty range", 10, 10, 10, 10, 10, 10, "0%"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TGauge gauge;
@@ -214,6 +218,7 @@ TEST_F(AccessibilityTest, ButtonsAndLabelsSayWhatTheyShow)
         const char* Name;
         QAccessible::Role Role;
     };
+    // clang-format off
     const Case cases[] = {
         {FForm1->Button1, "Quitter", QAccessible::Button},
         {FForm1->Button2, "Calculer", QAccessible::Button},
@@ -222,6 +227,7 @@ TEST_F(AccessibilityTest, ButtonsAndLabelsSayWhatTheyShow)
         {FForm1->Label1, "Force :", QAccessible::StaticText},
         {FForm1->Label7, "Booste", QAccessible::StaticText},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QAccessibleInterface* node = Named(c.Name, c.Widget);

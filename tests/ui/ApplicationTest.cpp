@@ -28,10 +28,11 @@ TEST(ApplicationTest, TitleIsTheProgramFileName)
 TEST(ApplicationTest, X11IsPreferredUnlessThePlatformWasChosen)
 {
     struct Case {
-        const char* Chosen; // QT_QPA_PLATFORM
+        const char* Chosen;  // QT_QPA_PLATFORM
         const char* Display; // DISPLAY
         const char* Platform;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "", ""},                    // no X display named: Qt chooses (Wayland, say)
         {"", ":0", "xcb;wayland"},       // X11, Wayland if the X server cannot be reached
@@ -40,6 +41,7 @@ TEST(ApplicationTest, X11IsPreferredUnlessThePlatformWasChosen)
         {"xcb", "", "xcb"},
         {"offscreen", ":0", "offscreen"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Chosen) + " / " + c.Display);
         EXPECT_EQ(PlatformToOpen(QByteArray(c.Chosen), QByteArray(c.Display)), QByteArray(c.Platform));

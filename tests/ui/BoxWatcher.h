@@ -24,10 +24,10 @@ struct TSeenBox {
     QMessageBox::Icon Icon;
     Qt::TextFormat Format;
     int ButtonCount;
-    QSize Size;                  // the box's size as it was shown
-    QAccessible::Role Role;      // what assistive technologies are told it is
+    QSize Size;             // the box's size as it was shown
+    QAccessible::Role Role; // what assistive technologies are told it is
     QString AccessibleName;
-    bool TextIsAccessible;       // a node of its accessibility tree is named its text
+    bool TextIsAccessible; // a node of its accessibility tree is named its text
 };
 
 class TBoxWatcher {
@@ -59,8 +59,8 @@ private:
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
         FBoxes.push_back({box->windowTitle(), box->text(), box->icon(), box->textFormat(),
                           static_cast<int>(box->buttons().size()), box->size(),
-                          node ? node->role() : QAccessible::NoRole,
-                          node ? node->text(QAccessible::Name) : QString(), Names(node, box->text())});
+                          node ? node->role() : QAccessible::NoRole, node ? node->text(QAccessible::Name) : QString(),
+                          Names(node, box->text())});
         box->button(QMessageBox::Ok)->click();
     }
 

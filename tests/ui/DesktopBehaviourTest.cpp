@@ -51,6 +51,7 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
         int Width, Height;
         bool Horizontal, Vertical;
     };
+    // clang-format off
     const Case cases[] = {
         {"exactly the extent", ExtentWidth, ExtentHeight, false, false},
         {"the outer size without a frame", 581, 505, false, false},
@@ -62,6 +63,7 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
         {"much smaller", 300, 200, true, true},
         {"larger, after scrolling to the end", 900, 800, false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         FForm1->resize(c.Width, c.Height);
@@ -75,8 +77,8 @@ TEST_F(DesktopBehaviourTest, ScrollBarsShowOnlyBelowTheControlsExtent)
         // Scrolled to the end, the controls' far corner is in view.
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        const QPoint corner = FForm1->GroupBox4->mapTo(area->viewport(), QPoint(FForm1->GroupBox4->width(),
-                                                                                 FForm1->GroupBox4->height()));
+        const QPoint corner =
+            FForm1->GroupBox4->mapTo(area->viewport(), QPoint(FForm1->GroupBox4->width(), FForm1->GroupBox4->height()));
         EXPECT_LE(corner.x(), area->viewport()->width());
         EXPECT_LE(corner.y(), area->viewport()->height());
     }
@@ -240,6 +242,7 @@ TEST_F(DesktopBehaviourTest, FieldsAndTheMemoHaveASunkenBorder)
         };
         // Two lines a side: dark outside and darkest inside at the top and left, light
         // outside and lighter inside at the bottom and right.
+        // clang-format off
         const Line lines[] = {
             {"outer top", {right / 2, 0}, QPalette::Dark},        {"outer left", {0, bottom / 2}, QPalette::Dark},
             {"inner top", {right / 2, 1}, QPalette::Shadow},      {"inner left", {1, bottom / 2}, QPalette::Shadow},
@@ -247,6 +250,7 @@ TEST_F(DesktopBehaviourTest, FieldsAndTheMemoHaveASunkenBorder)
             {"inner bottom", {right / 2, bottom - 1}, QPalette::Midlight},
             {"inner right", {right - 1, bottom / 2}, QPalette::Midlight},
         };
+        // clang-format on
         for (const Line& line : lines) {
             SCOPED_TRACE(line.Name);
             EXPECT_EQ(QColor(image.pixel(line.Pixel)).name(), colours.color(line.Role).name());
@@ -292,11 +296,13 @@ std::set<QString> ContextMenuTexts(QWidget* control, QWidget* receiver)
 TEST_F(DesktopBehaviourTest, ContextMenusAreInFrench)
 {
     FForm2->show();
+    // clang-format off
     const std::set<QString> field = {
         QStringLiteral("&Annuler"), QStringLiteral("&Rétablir"),  QStringLiteral("Co&uper"),
         QStringLiteral("&Copier"),  QStringLiteral("Co&ller"),    QStringLiteral("&Supprimer"),
         QStringLiteral("&Tout sélectionner"),
     };
+    // clang-format on
     EXPECT_EQ(ContextMenuTexts(FForm1->Edit1, FForm1->Edit1), field);
     const std::set<QString> memo = {QStringLiteral("&Copier"), QStringLiteral("&Tout sélectionner")};
     EXPECT_EQ(ContextMenuTexts(FForm2->Memo1, FForm2->Memo1->viewport()), memo);

@@ -2,12 +2,12 @@
 // hidden by a fontconfig configuration (a second run, see CMakeLists.txt): every
 // caption whole and in its place either way. With the face hidden, other installed
 // faces are also put in its place, so that each step of making a face fit is taken.
-#include "WindowFont.h"
 #include "Application.h"
-#include "Controls.h"
 #include "Button.h"
+#include "Controls.h"
 #include "GroupBox.h"
 #include "WindowFixture.h"
+#include "WindowFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -26,7 +26,10 @@ using WindowFontTest = TWindowFixture;
 const QString Face = QStringLiteral("DejaVu Sans Condensed");
 
 // Set in the run whose fontconfig configuration hides the face.
-bool FaceHidden() { return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN"); }
+bool FaceHidden()
+{
+    return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN");
+}
 
 // The widest of the main window's label captions on one line, with the layout's face
 // (the run with the face measures it).
@@ -97,6 +100,7 @@ TEST_F(WindowFontTest, TheFaceOrAFallbackMadeJustSmallEnough)
         const char* Family;
         const char* Needs;
     };
+    // clang-format off
     const Case cases[] = {
         {"DejaVu Serif", "narrowing twice: Qt switches to its condensed style"},
         {"DejaVu Sans Mono", "narrowing by a fifth"},
@@ -104,6 +108,7 @@ TEST_F(WindowFontTest, TheFaceOrAFallbackMadeJustSmallEnough)
         {"Nimbus Sans", "two pixels smaller"},
         {"Nimbus Mono PS", "two pixels smaller, then narrowing"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Family) + ": " + c.Needs);
         ASSERT_TRUE(QFontDatabase::hasFamily(QString::fromUtf8(c.Family)))

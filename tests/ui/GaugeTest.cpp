@@ -49,9 +49,18 @@ constexpr int GaugeWidth = 411;
 constexpr int GaugeHeight = 17;
 constexpr int InnerWidth = GaugeWidth - 2;
 
-QRgb Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0x00FFFFFFu; }
-QRgb Rgb(const QColor& color) { return color.rgb() & 0x00FFFFFFu; }
-QRgb Complement(QRgb rgb) { return rgb ^ 0x00FFFFFFu; }
+QRgb Rgb(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & 0x00FFFFFFu;
+}
+QRgb Rgb(const QColor& color)
+{
+    return color.rgb() & 0x00FFFFFFu;
+}
+QRgb Complement(QRgb rgb)
+{
+    return rgb ^ 0x00FFFFFFu;
+}
 
 constexpr QRgb White = 0xFFFFFF;
 constexpr QRgb Black = 0x000000;
@@ -70,7 +79,10 @@ std::unique_ptr<TGauge> MakeGauge(int progress, const QColor& fore = QColor(0, 1
     return gauge;
 }
 
-QImage Grabbed(TGauge& gauge) { return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Grabbed(TGauge& gauge)
+{
+    return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // A small full gauge whose text is far taller and wider than the gauge itself.
 void OverflowTheText(TGauge& gauge)
@@ -122,8 +134,7 @@ int CountInColumns(const QImage& image, int fromX, int toX, QRgb plain, QRgb inv
     for (int y = 1; y < image.height() - 1; ++y) {
         for (int x = fromX; x <= toX; ++x) {
             const QRgb rgb = Rgb(image, x, y);
-            EXPECT_TRUE(rgb == plain || rgb == inverted)
-                << "pixel (" << x << "," << y << ") = " << std::hex << rgb;
+            EXPECT_TRUE(rgb == plain || rgb == inverted) << "pixel (" << x << "," << y << ") = " << std::hex << rgb;
             if (rgb == inverted)
                 ++invertedCount;
         }
@@ -151,11 +162,13 @@ TEST(GaugeFilledWidthTest, TruncatesToWholePixels)
         int Percent;
         int Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {409, 0, 0},   {409, 57, 233}, {409, 100, 409}, {409, 1, 4}, {409, 99, 404},
         {409, 50, 204}, {1, 99, 0},    {1, 100, 1},     {3, 34, 1},  {3, 66, 1},
         {3, 67, 2},    {10, 9, 0},     {10, 10, 1},     {0, 50, 0},  {2'000'000'000, 99, 1'980'000'000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Percent << "% of " << c.InnerWidth);
         EXPECT_EQ(GaugeFilledWidth(c.InnerWidth, c.Percent), c.Expected);
@@ -173,6 +186,7 @@ TEST(GaugeProgressTest, ClampsAndComputesPercentage)
         int ExpectedProgress;
         int ExpectedPercent;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 100, 150, 100, 100},
         {0, 100, -20, 0, 0},
@@ -191,6 +205,7 @@ TEST(GaugeProgressTest, ClampsAndComputesPercentage)
         {-2'000'000'000, 2'000'000'000, 1'999'999'999, 1'999'999'999, 99},
         {INT_MIN, INT_MAX, INT_MAX, INT_MAX, 100},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Set << " in " << c.Min << ".." << c.Max);
         TGauge gauge;
@@ -272,6 +287,7 @@ TEST_F(GaugeRepaintTest, RepaintsOnlyWhenTheDrawnPictureChanges)
         void (*Act)(TGauge&);
         int Repaints;
     };
+    // clang-format off
     const Case cases[] = {
         {"the same progress, 10", [](TGauge& gauge) { gauge.SetProgress(10); }, 0},
         {"a new percentage, 57", [](TGauge& gauge) { gauge.SetProgress(57); }, 1},
@@ -283,6 +299,7 @@ TEST_F(GaugeRepaintTest, RepaintsOnlyWhenTheDrawnPictureChanges)
         {"a new colour", [](TGauge& gauge) { gauge.SetForeColor(Qt::red); }, 1},
         {"the same colour", [](TGauge& gauge) { gauge.SetForeColor(Qt::red); }, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Action);
         FCounter.Count = 0;
@@ -368,6 +385,7 @@ TEST_F(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
         QColor Fore;
         QRgb Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"green", QColor(0, 128, 0), qRgb(255, 127, 255)},
         {"red", QColor(255, 0, 0), qRgb(0, 255, 255)},
@@ -375,6 +393,7 @@ TEST_F(GaugePixelTest, TextOnAFullBarShowsTheComplementColour)
         {"yellow", QColor(255, 255, 0), qRgb(0, 0, 255)},
         {"black", QColor(0, 0, 0), qRgb(255, 255, 255)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto gauge = MakeGauge(100, c.Fore);
@@ -391,8 +410,7 @@ TEST_F(GaugePixelTest, TextCoversTheSamePixelsWhateverTheColours)
     coloured->SetBackColor(Qt::yellow);
     const int filled = GaugeFilledWidth(InnerWidth, 57);
     const auto plainText = TextPixels(Picture(*plain), filled, Rgb(QColor(0, 128, 0)), White);
-    const auto colouredText =
-        TextPixels(Picture(*coloured), filled, Rgb(QColor(Qt::red)), Rgb(QColor(Qt::yellow)));
+    const auto colouredText = TextPixels(Picture(*coloured), filled, Rgb(QColor(Qt::red)), Rgb(QColor(Qt::yellow)));
     EXPECT_FALSE(plainText.empty());
     EXPECT_EQ(plainText, colouredText);
 }
@@ -403,8 +421,7 @@ TEST_F(GaugePixelTest, TextCoversExactlyTheAliasedGlyphPixels)
     // inverted pixels must be exactly those an aliased rendering of the text sets.
     auto gauge = MakeGauge(57);
     const auto expected = TextPixels(AliasedText(gauge->font(), 1.0, QStringLiteral("57%")), 0, 0, White);
-    const auto actual =
-        TextPixels(Picture(*gauge), GaugeFilledWidth(InnerWidth, 57), Rgb(QColor(0, 128, 0)), White);
+    const auto actual = TextPixels(Picture(*gauge), GaugeFilledWidth(InnerWidth, 57), Rgb(QColor(0, 128, 0)), White);
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(actual, expected);
 }
@@ -483,11 +500,13 @@ TEST(GaugeScaledTest, SizeFollowsThePlaceAtAFractionalRatio)
         int Left, Top;
         QSize Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {78, 306, QSize(513, 21)}, // 97.5..611.25 -> 98..611; 382.5..403.75 -> 383..404
         {80, 306, QSize(514, 21)}, // 100..613.75 -> 100..614
         {0, 0, QSize(514, 21)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Left << "," << c.Top);
         QWidget window;
@@ -544,7 +563,8 @@ TEST(GaugeScaledTest, TextIsNotAnEnlargedSmallerPicture)
         for (int y = 0; y + 1 < image.height(); y += 2)
             for (int x = 0; x + 1 < image.width(); x += 2) {
                 const QRgb corner = Rgb(image, x, y);
-                if (Rgb(image, x + 1, y) != corner || Rgb(image, x, y + 1) != corner || Rgb(image, x + 1, y + 1) != corner)
+                if (Rgb(image, x + 1, y) != corner || Rgb(image, x, y + 1) != corner
+                    || Rgb(image, x + 1, y + 1) != corner)
                     ++count;
             }
         return count;
@@ -558,7 +578,8 @@ TEST(GaugeScaledTest, TextIsNotAnEnlargedSmallerPicture)
 // whatever the progress and colours, and with a text that overflows a tiny gauge.
 TEST(GaugeScreenScaleTest, GrabIsComposedAtTheScreenScale)
 {
-    const qreal factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    const qreal factor =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
     std::vector<std::pair<std::string, std::unique_ptr<TGauge>>> gauges;
     for (const int progress : {0, 1, 57, 99, 100}) {
         auto gauge = MakeGauge(progress, Qt::blue);

@@ -2,8 +2,8 @@
 // the right kind at the row's place, and each statistic field's change runs its own
 // named handler, bound once.
 #include "BoxWatcher.h"
-#include "Errors.h"
 #include "Button.h"
+#include "Errors.h"
 #include "Gauges.h"
 #include "GroupBox.h"
 #include "WindowFixture.h"
@@ -47,8 +47,8 @@ TEST_F(HandlerTest, EveryRowIsAttachedToAControlOfItsKind)
         attached.push_back(control);
     }
     // The members are exactly the rows' controls: nothing made twice or left over.
-    const QList<QWidget*> made = FForm1->findChildren<QWidget*>(
-        QRegularExpression(QStringLiteral("^(GroupBox|Label|Edit|Gauge|Button)\\d+$")));
+    const QList<QWidget*> made =
+        FForm1->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(GroupBox|Label|Edit|Gauge|Button)\\d+$")));
     EXPECT_EQ(static_cast<size_t>(made.size()), attached.size());
 }
 
@@ -64,6 +64,7 @@ TEST_F(HandlerTest, EachStatisticFieldHandlerRunsTheRuleOfItsStatistic)
         TStat Stat;
         bool Pure;
     };
+    // clang-format off
     const Case cases[] = {
         {"Edit1Change", &TForm1::Edit1Change, TStat::Force, true},
         {"Edit2Change", &TForm1::Edit2Change, TStat::End, true},
@@ -76,6 +77,7 @@ TEST_F(HandlerTest, EachStatisticFieldHandlerRunsTheRuleOfItsStatistic)
         {"Edit9Change", &TForm1::Edit9Change, TStat::Sag, false},
         {"Edit10Change", &TForm1::Edit10Change, TStat::Int, false},
     };
+    // clang-format on
     const auto marked = [](TStat stat) { return QStringLiteral("b%1").arg(static_cast<int>(stat)); };
     TBoxWatcher boxes;
     for (const Case& c : cases) {

@@ -3,11 +3,11 @@
 // given, every box quotes it literally, and nothing else in the window changes.
 #include "Application.h"
 #include "BoxWatcher.h"
-#include "WindowFixture.h"
 #include "Edit.h"
 #include "Gauges.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -31,6 +31,7 @@ TEST_F(HostileInputTest, MillionCharacterPasteIsKeptWhole)
         std::vector<QString> Changed; // the fields that take the text
         int Boxes;
     };
+    // clang-format off
     const Case cases[] = {
         {&TForm1::Edit4, "pure", {QStringLiteral("Edit4"), QStringLiteral("Edit9")}, 2},
         {&TForm1::Edit10, "boosted", {QStringLiteral("Edit10")}, 1},
@@ -38,6 +39,7 @@ TEST_F(HostileInputTest, MillionCharacterPasteIsKeptWhole)
         {&TForm1::Edit33, "power", {QStringLiteral("Edit33")}, 0},
         {&TForm1::Edit39, "rank (read-only)", {}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
         TBoxWatcher boxes;
@@ -74,8 +76,9 @@ TEST_F(HostileInputTest, StrangeTextsAreQuotedLiterally)
         QString::fromUtf16(u"nul\u0000inside", 10),
         QStringLiteral("\u0007bell"),
         QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12"), // Hebrew, right to left
-        QString::fromUtf8("\xE2\x80\xAE" "123"),                  // right-to-left override
-        QString::fromUtf8("\xF0\x9F\x94\xA5\xF0\x9F\x92\xA7"),     // emoji
+        QString::fromUtf8("\xE2\x80\xAE"
+                          "123"),                              // right-to-left override
+        QString::fromUtf8("\xF0\x9F\x94\xA5\xF0\x9F\x92\xA7"), // emoji
         QString::fromUtf8("\xC3\xA9l\xC3\xA9ment"),
         QStringLiteral("%s%n%d"),
     };

@@ -27,13 +27,13 @@
 // fontconfig defaults (grey antialiasing, slight hinting): a platform theme
 // (QT_QPA_PLATFORMTHEME), a scale (QT_SCALE_FACTOR) or a personal fontconfig file that
 // changes hinting changes them too.
-#include "WindowFont.h"
 #include "Application.h"
 #include "Button.h"
 #include "Edit.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowFixture.h"
+#include "WindowFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,14 +56,23 @@ namespace {
 
 using LayoutPictureTest = TWindowFixture;
 
-bool FaceHidden() { return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN"); }
-bool WriteReference() { return qEnvironmentVariableIsSet("PUISSANCE_WRITE_REFERENCE"); }
+bool FaceHidden()
+{
+    return qEnvironmentVariableIsSet("PUISSANCE_TEST_FACE_HIDDEN");
+}
+bool WriteReference()
+{
+    return qEnvironmentVariableIsSet("PUISSANCE_WRITE_REFERENCE");
+}
 
 // The credits depend on names chosen when the program is built; the about window's
 // reference keeps the text it was drawn with in this PNG text field.
 const QString CreditsKey = QStringLiteral("Credits");
 
-QString Subfolder() { return FaceHidden() ? QStringLiteral("face-hidden/") : QString(); }
+QString Subfolder()
+{
+    return FaceHidden() ? QStringLiteral("face-hidden/") : QString();
+}
 
 QString ReferencePath(const QString& name)
 {
@@ -172,8 +181,7 @@ void Check(const QString& name, QImage picture)
     Save(DifferencePicture(picture, reference), differencePath);
     std::ostringstream report;
     if (reference.isNull()) {
-        report << "no reference picture " << referencePath.toStdString()
-               << " (PUISSANCE_WRITE_REFERENCE=1 writes it)";
+        report << "no reference picture " << referencePath.toStdString() << " (PUISSANCE_WRITE_REFERENCE=1 writes it)";
     } else {
         const TDifference difference = Compare(picture, reference);
         report << difference.Count << " pixels differ from " << referencePath.toStdString() << "\n  first at ("
@@ -184,8 +192,8 @@ void Check(const QString& name, QImage picture)
         report << "\n  all within x " << difference.Box.left() << ".." << difference.Box.right() << ", y "
                << difference.Box.top() << ".." << difference.Box.bottom();
         if (picture.size() != reference.size())
-            report << "\n  size " << picture.width() << " x " << picture.height() << ", reference "
-                   << reference.width() << " x " << reference.height();
+            report << "\n  size " << picture.width() << " x " << picture.height() << ", reference " << reference.width()
+                   << " x " << reference.height();
     }
     const QFontInfo font(WindowFont());
     report << "\n  window font: " << font.family().toStdString() << ", " << font.pixelSize() << " px, stretch "

@@ -33,7 +33,8 @@ protected:
         // the last of them: an end request still queued is taken here at the latest.
         if (!InOwnProcess()) {
             QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
-            EXPECT_FALSE(Application->Terminated()) << "a test that ends the run runs in its own process (RunInOwnProcess)";
+            EXPECT_FALSE(Application->Terminated())
+                << "a test that ends the run runs in its own process (RunInOwnProcess)";
         }
     }
 

@@ -2,7 +2,6 @@
 // clicks on the offscreen platform, error boxes captured as they open.
 #include "Application.h"
 #include "BoxWatcher.h"
-#include "WindowFixture.h"
 #include "Button.h"
 #include "Edit.h"
 #include "ExpectedCredits.h"
@@ -11,6 +10,7 @@
 #include "QtColor.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -190,6 +190,7 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
         TPerElement<int32_t> Gauges;
         TPerElement<int64_t> Powers;
     };
+    // clang-format off
     const Case cases[] = {
         {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.GaugePosition, e.ShownPower},
         // The worked example again, its numbers in each hexadecimal form.
@@ -198,6 +199,7 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
         {"narrowing", "1", "0", {"-85899410", "0", "-100", "-100", "-100", "-100"}, 0, {96, 100, 0, 0, 0, 0},
          {-858993, 0, -1, -1, 0, -1}},
     };
+    // clang-format on
     TBoxWatcher boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -228,15 +230,16 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     const TPerElement<const char*> unchanged{};
     struct Case {
         const char* Name;
-        bool AfterWorkedExample;         // the worked example calculated first
-        const char* Sag;                 // pasted in the boosted field; nullptr: left as it is
+        bool AfterWorkedExample; // the worked example calculated first
+        const char* Sag;         // pasted in the boosted field; nullptr: left as it is
         const char* Int;
         TPerElement<const char*> Spells; // window order; nullptr: left as it is
         QString Box;
         QString Rank;
-        TPerElement<int32_t> Gauges;     // what the window shows after the box
+        TPerElement<int32_t> Gauges; // what the window shows after the box
         TPerElement<QString> Powers;
     };
+    // clang-format off
     const Case cases[] = {
         {"starting state: the rank, then 0/0", false, nullptr, nullptr, unchanged, invalidOp, "0", {}, {}},
         {"a spell without an integer: the new rank only", true, "1818", nullptr,
@@ -254,6 +257,7 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
         {"largest zero with Terre negative: the rank, then the error", true, "100", "0",
          {"-100", "-100", "-100", "-25", "-100", "-100"}, zeroDivide, "0", e.GaugePosition, examplePowers},
     };
+    // clang-format on
     TBoxWatcher boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -374,7 +378,10 @@ TEST_F(WindowTest, AboutWindowIsModalAndKeepsItsState)
         EXPECT_TRUE(FForm2->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), FForm2.get());
         EXPECT_EQ(FForm2->frameGeometry(), QRect(192, 107, 360, 174));
-        EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in " + QApplication::focusWidget()->window()->objectName().toStdString() : "none");
+        EXPECT_EQ(QApplication::focusWidget(), FForm2->Memo1)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in "
+                                                  + QApplication::focusWidget()->window()->objectName().toStdString()
+                                            : "none");
         EXPECT_FALSE(FForm2->Memo1->textCursor().hasSelection());
         EXPECT_EQ(FForm2->Memo1->textCursor().position(), 0);
         EXPECT_EQ(FForm2->Memo1->toPlainText(), QString::fromUtf8(ExpectedCredits));
