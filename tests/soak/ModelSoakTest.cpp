@@ -29,8 +29,6 @@ namespace {
 
 constexpr uint64_t DefaultSeed = 20261215;
 constexpr uint64_t DefaultActions = 100000;
-// How much of the run a failure report replays.
-constexpr size_t RecentStepCount = 60;
 // A field holding more than this is replaced rather than typed into, so that texts stay
 // short.
 constexpr size_t LongText = 24;
@@ -70,13 +68,7 @@ public:
         }
     }
 
-    std::string Recent() const
-    {
-        std::string text;
-        for (const std::string& line : FRecent)
-            text += line + "\n";
-        return text;
-    }
+    std::string Recent() const { return FRecent.Text(); }
 
     uint64_t Steps = 0;
     uint64_t Boxes = 0;
@@ -111,12 +103,7 @@ private:
         return text;
     }
 
-    void Log(const std::string& line)
-    {
-        FRecent.push_back(line);
-        if (FRecent.size() > RecentStepCount)
-            FRecent.pop_front();
-    }
+    void Log(const std::string& line) { FRecent.Add(line); }
 
     // Acts on the model, then checks it whole; a difference ends the run (TStepFailure).
     // `edited` is the field the user edited, which the model does not report as changed
@@ -349,7 +336,7 @@ private:
     uint64_t FAction = 0;
     int FCaret = 0;
     int FSelected = 0;
-    std::deque<std::string> FRecent;
+    TRecentSteps FRecent;
 };
 
 TEST(ModelSoakTest, RandomEditsAndPressesKeepTheModelRight)

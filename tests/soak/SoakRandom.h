@@ -6,7 +6,9 @@
 
 #include "Controls.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,28 @@ inline std::string Listed(const std::vector<std::string>& texts)
         list += (i ? ", " : "") + Quoted(texts[i]);
     return list + "]";
 }
+
+// The last steps of a run, which a failure report replays.
+class TRecentSteps {
+public:
+    void Add(const std::string& step)
+    {
+        FSteps.push_back(step);
+        if (FSteps.size() > Count)
+            FSteps.pop_front();
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& step : FSteps)
+            text += step + "\n";
+        return text;
+    }
+
+private:
+    static constexpr size_t Count = 60;
+    std::deque<std::string> FSteps;
+};
 
 // A step whose result differs from the prediction: thrown by the step, caught once by the
 // run, which reports it with the steps that led there.

@@ -58,8 +58,6 @@ constexpr bool UnderAddressSanitizer = false;
 #endif
 // A step that has not returned after this long is stuck in some event loop.
 constexpr std::chrono::seconds HangLimit{60};
-// How much of the run a failure report replays.
-constexpr size_t RecentStepCount = 60;
 // A field holding more than this is replaced rather than typed into, so that texts
 // stay short and the run stays fast.
 constexpr int LongText = 24;
@@ -138,12 +136,7 @@ protected:
 
     // --- Steps: one key or click, then the check.
 
-    void Log(const std::string& line)
-    {
-        FRecent.push_back(line);
-        if (FRecent.size() > RecentStepCount)
-            FRecent.pop_front();
-    }
+    void Log(const std::string& line) { FRecent.Add(line); }
 
     // Acts, then checks the whole window; a difference ends the run (TStepFailure).
     void Step(const std::string& what, const TExpectation& expected, const std::function<void()>& act)
@@ -466,13 +459,7 @@ protected:
         }
     }
 
-    std::string Recent() const
-    {
-        std::string text;
-        for (const std::string& line : FRecent)
-            text += line + "\n";
-        return text;
-    }
+    std::string Recent() const { return FRecent.Text(); }
 
     std::unique_ptr<TBoxWatcher> FBoxes;
     std::unique_ptr<TWatchdog> FWatchdog;
@@ -480,7 +467,7 @@ protected:
     TSoakRandom FRandom;
     uint64_t FAction = 0;
     TWindowState FBefore;
-    std::deque<std::string> FRecent;
+    TRecentSteps FRecent;
     uint64_t FSteps = 0;
     uint64_t FBoxCount = 0;
     uint64_t FCalculations = 0;
