@@ -134,6 +134,9 @@ TForm1::~TForm1()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The controls go before the model they show: a window that goes hides itself, which
+    // takes the focus out of its field, and the field reads its colour from the model.
+    delete FScrollArea;
     if (Form1 == this)
         Form1 = nullptr;
 }
