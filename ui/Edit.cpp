@@ -87,7 +87,9 @@ void TEdit::UpdateColors()
     colors.setColor(QPalette::Highlight,
                     focused ? standard.color(QPalette::Highlight) : standard.color(QPalette::Base));
     colors.setColor(QPalette::HighlightedText, focused ? standard.color(QPalette::HighlightedText) : text);
-    setPalette(colors);
+    // Every write the model shows comes here; a palette set anew repolishes the field.
+    if (colors != palette())
+        setPalette(colors);
 }
 
 void TEdit::TextChangedByUser(const QString& value)
