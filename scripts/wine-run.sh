@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine64, quietly, in the project's wine prefix: the
+# emulator of the Windows build's tests (cmake/toolchains/mingw-w64-x86_64.cmake).
+#   scripts/wine-run.sh PROGRAM.exe [ARGS...]
+# The prefix is WINEPREFIX, by default build-windows/wineprefix. The first run makes it
+# (wineboot --init, then waits for the wine server to settle); scripts/test.sh removes it
+# at the start of its Windows stage, so that each test run starts from a new one.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko download prompt: the program needs neither.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine="$(command -v wine64)"
+
+server="$(dirname "$wine")/wineserver"
+# Under a lock, so that tests started together never make the prefix or start the server
+# twice. Whatever is started here outlives this program, and gets no output of the
+# caller's: ctest waits for every holder of a test's output to end.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [ ! -f "$WINEPREFIX/.made" ]; then
+  rm -rf "$WINEPREFIX"
+  "$wine" wineboot --init </dev/null >/dev/null 2>&1
+  "$server" -w
+  touch "$WINEPREFIX/.made"
+fi
+# One wine server and its services for the whole run, kept for a minute after the last
+# program: a new server for each test would cost seconds each. It says 0 when it started.
+if "$server" -p60 </dev/null >/dev/null 2>&1; then
+  "$wine" wineboot </dev/null >/dev/null 2>&1
+fi
+exec 9>&-
+exec "$wine" "$@"
