@@ -219,3 +219,12 @@ std::string StateJson(const TFormModel& model)
         names.push_back(row.Name);
     return UpdateJson(ControlsJson(model, names), {});
 }
+
+std::string TakeStateJson(TFormModel& model)
+{
+    model.TakeChanged();
+    std::vector<std::string_view> names;
+    for (const TControlRow& row : MainControls())
+        names.push_back(row.Name);
+    return UpdateJson(ControlsJson(model, names), model.TakeMessages());
+}

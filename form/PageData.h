@@ -47,3 +47,8 @@ std::string ErrorUpdateJson(std::string_view message);
 
 // Every field and gauge of the model as it stands, in the same form, with no message.
 std::string StateJson(const TFormModel& model);
+
+// Every field and gauge of the model as it stands and the error boxes to show, taken
+// from it; the list of changed controls is emptied: after several events that the view
+// did not make itself (an opened address's fields typed in).
+std::string TakeStateJson(TFormModel& model);

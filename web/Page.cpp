@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "FormModel.h"
 #include "PageData.h"
+#include "SharedAddress.h"
 
 #include <emscripten/emscripten.h>
 
@@ -67,6 +68,22 @@ EMSCRIPTEN_KEEPALIVE const char* Calculer()
         Model->Calculer();
         return TakeUpdateJson(*Model);
     });
+}
+
+// The fragment of the page's address for the fields as they stand (form/SharedAddress.h),
+// as a JSON string: "" when the address carries no character.
+EMSCRIPTEN_KEEPALIVE const char* Address()
+{
+    return Answer([] { return JsonString(SharedAddress(*Model)); });
+}
+
+// An address's fragment (without "#") opened after the first activation: its values
+// typed into their fields and "Calculer" pressed, answered with every field and gauge and
+// the error boxes; null, and nothing changed, for a fragment that is not one Address()
+// writes.
+EMSCRIPTEN_KEEPALIVE const char* OpenAddress(const char* fragment)
+{
+    return Answer([fragment] { return OpenSharedAddress(*Model, fragment) ? TakeStateJson(*Model) : "null"; });
 }
 
 // A new session, as a new start of the program: every field and gauge as it starts,
