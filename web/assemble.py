@@ -2,8 +2,9 @@
 """Writes the page twice from the same sources:
 
   OUT/site/         index.html, style.css, start.js, main.js, layout.js (the windows'
-                    rows), the module (.mjs and .wasm), the font, the manifest and the
-                    icon: for a web server;
+                    rows), the module (.mjs and .wasm), the font, the manifest, the
+                    icon and the service worker that keeps them all (service_worker.py):
+                    for a web server;
   OUT/puissance.html  the same page in one file, which opens from disk (file:) with no
                     server: the style and one module script inline, the latter made of
                     the module's loader, main.js and the module's code and the font in
@@ -19,6 +20,8 @@ import json
 import os
 import shutil
 import urllib.parse
+
+import service_worker
 
 FONT_FILE = "DejaVuSansCondensed-Latin.woff"
 ICON_FILE = "puissance.svg"
@@ -118,6 +121,7 @@ def main():
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
         '<link rel="stylesheet" href="style.css">',
         '<script type="module" src="start.js"></script>'))
+    service_worker.write(site, os.path.join(args.sources, "sw.js"))
 
     # One file: the loader without its export, main.js without its, the files in base64.
     loader = module_js.rstrip()

@@ -4,7 +4,8 @@
 // form/PageData.h); nothing is computed here but the drawing of the gauges. The page has
 // French texts of its own, in web/index.html: the notice that the session has ended
 // (after "Quitter") with its button, the notice that the module could not be loaded,
-// the error box's "OK" and the close boxes' name.
+// the error box's "OK" and the close boxes' name, and, below the window, the button
+// that copies the page's address and the notice of an address it could not open.
 
 const FontFamily = 'DejaVu Sans Condensed Latin';
 
@@ -18,6 +19,8 @@ const EntryPoints = [
   ['UserChanged', 'string', 'string'], // the field's name, the text the user's edit left in it
   ['Calculer'],
   ['Restart'],
+  ['Address'], // the address's fragment for the fields as they stand: a string, '' for none
+  ['OpenAddress', 'string'], // a fragment opened: an update, or null when it is refused
 ];
 // What the entry points' marshalling needs of the module besides them.
 const RuntimeExports = ['_malloc', '_free', 'lengthBytesUTF8', 'stringToUTF8', 'UTF8ToString'];
@@ -73,6 +76,8 @@ const Form1 = document.querySelector('.MainWindow');
 const Form2 = document.querySelector('.AboutWindow');
 const ErrorBox = document.getElementById('ErrorBox');
 const Closed = document.getElementById('Closed');
+const Share = document.getElementById('Share');
+const AddressNotice = document.getElementById('AddressNotice');
 
 function Place(element, row) {
   element.style.left = `${row.left}px`;
@@ -401,6 +406,8 @@ function Button1Click() {
   PendingErrors.length = 0;
   AboutFocus = null;
   PlaceAbout();
+  ShowAddress();
+  AddressNotice.hidden = true;
   Form1.hidden = true;
   Closed.hidden = false;
   Closed.querySelector('button').focus();
@@ -410,6 +417,7 @@ Closed.querySelector('button').addEventListener('click', () => {
   Closed.hidden = true;
   Form1.hidden = false;
   FirstFocus();
+  ShowAddress();
 });
 
 // The first focus in the main window runs its activation; the first field in tab order
@@ -419,6 +427,67 @@ function FirstFocus() {
   first.focus();
   Apply(Module.Activate());
   first.select();
+}
+
+// The character in the address: the sixteen fields a player types are kept in the
+// fragment of the page's address (its text, read and written by the module: form/
+// SharedAddress.h), so that the address names the character. The fragment never leaves
+// the browser: no request carries it.
+
+// The address for the fields as they stand, in place of the current one: no history entry
+// per edit. Where the fields carry no character (a field without an integer, the fields
+// as they start) the address has no fragment.
+function ShowAddress() {
+  const fragment = Module.Address();
+  if (typeof fragment !== 'string') return;
+  const address = new URL(location.href);
+  address.hash = fragment;
+  if (address.href !== location.href) history.replaceState(history.state, '', address.href);
+  Share.hidden = Form1.hidden || fragment === '';
+}
+
+// The character of the address the page was opened with, typed into its fields and
+// calculated by the module as the user would, after the first activation. An address
+// the module refuses (not written by it, too long, with markup or values that are no
+// integers) opens the window as it starts, with a notice below it and the fragment gone;
+// the fragment's text itself is never shown.
+function OpenAddress() {
+  const fragment = location.hash.slice(1);
+  if (fragment === '') return;
+  const update = Module.OpenAddress(fragment);
+  if (update === null) {
+    AddressNotice.hidden = false;
+    ShowAddress();
+    return;
+  }
+  Apply(update);
+  const first = document.activeElement;
+  if (first instanceof HTMLInputElement && !ErrorBox.open) first.select();
+  ShowAddress();
+}
+
+const CopyAddress = document.getElementById('CopyAddress');
+const CopyStatus = document.getElementById('CopyStatus');
+
+// The address to another application: the system's share sheet on a touch screen where the
+// browser has one, else the clipboard; a line beside the button says what was done.
+async function ShareAddress() {
+  const address = location.href;
+  CopyStatus.textContent = '';
+  if (matchMedia('(pointer: coarse)').matches && typeof navigator.share === 'function') {
+    try {
+      await navigator.share({ title: document.title, url: address });
+      return;
+    } catch (error) {
+      if (error.name === 'AbortError') return;
+    }
+  }
+  try {
+    await navigator.clipboard.writeText(address);
+    CopyStatus.textContent = CopyStatus.dataset.copied;
+  } catch {
+    CopyStatus.textContent = CopyStatus.dataset.failed;
+  }
 }
 
 // What a button does, chosen by its row's command.
@@ -450,7 +519,10 @@ function Build() {
   BuildControls(MainWindow, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
-    if (field instanceof HTMLInputElement && !Writing) Apply(Module.UserChanged(field.id, field.value));
+    if (field instanceof HTMLInputElement && !Writing) {
+      Apply(Module.UserChanged(field.id, field.value));
+      ShowAddress();
+    }
   });
 
   // The about window's elements' ids begin with its name, as its controls' names are
@@ -489,6 +561,9 @@ async function Run(Factory, resources) {
   Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();
+  OpenAddress();
+  window.addEventListener('hashchange', () => location.reload());
+  CopyAddress.addEventListener('click', ShareAddress);
 }
 
 // Starts the page with the module's factory and its resources: `layout`, both windows'
@@ -501,6 +576,7 @@ export function Start(Factory, resources) {
   window.puissanceReady = ready;
   ready.catch((error) => {
     Form1.hidden = true;
+    Share.hidden = true;
     document.getElementById('LoadFailure').hidden = false;
     console.error(error);
   });

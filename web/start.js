@@ -4,3 +4,11 @@ import Layout from './layout.js';
 import { Start } from './main.js';
 
 Start(Puissance, { layout: Layout, font: `url("${new URL('DejaVuSansCondensed-Latin.woff', import.meta.url).href}")` });
+
+// Once the page is ready, the service worker that keeps the site's files for use with no
+// network (sw.js), where the browser has service workers (an https: or loopback address).
+if ('serviceWorker' in navigator) {
+  window.puissanceReady
+    .then(() => navigator.serviceWorker.register('sw.js'))
+    .catch((error) => console.warn('The page will not start without a network:', error));
+}

@@ -237,7 +237,7 @@ class Page:
         self.connection = browser.connection
         self.faults = []
         self.notes = []  # the browser's other audit reports, printed with the result
-        self.requests = []  # the URL of every request the page made
+        self.requests = []  # the URL of every request the page made, with its fragment if any
         self.connection.listeners.append(self.on_event)
         for domain in ("Page", "Runtime", "Log", "Network", "Audits", "DOM", "Accessibility"):
             self.send(f"{domain}.enable")
@@ -275,7 +275,8 @@ class Page:
             else:
                 self.notes.append(f"browser audit {report['code']}: {json.dumps(report['details'])[:300]}")
         elif method == "Network.requestWillBeSent":
-            self.requests.append(params["request"]["url"])
+            request = params["request"]
+            self.requests.append(request["url"] + request.get("urlFragment", ""))
 
     def check_faults(self):
         """Fails on the first fault the page has reported so far."""
@@ -425,7 +426,8 @@ class Page:
 class Site:
     """The site's folder over HTTP on the loopback address, in a thread of this process
     (Python's http.server, with the types modules and WebAssembly need); every path asked
-    for is recorded. A context manager."""
+    for is recorded, and every request's target as it came. `folder` may be changed while
+    it serves (a new build of the site at the same origin). A context manager."""
 
     TYPES = {".mjs": "text/javascript", ".js": "text/javascript", ".wasm": "application/wasm",
              ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml",
@@ -434,18 +436,22 @@ class Site:
     def __init__(self, folder, extra_files=None):
         """`extra_files` maps URL paths ("/vectors.txt") to files outside the folder."""
         site = self
+        self.folder = folder
         self.paths = []
+        self.targets = []  # each request's target as the browser sent it, query included
+        self.closed = False
         extra = dict(extra_files or {})
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **Site.TYPES)
 
             def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=folder, **kwargs)
+                super().__init__(*args, directory=site.folder, **kwargs)
 
             def translate_path(self, path):
                 plain = urllib.parse.urlsplit(path).path
                 site.paths.append(plain)
+                site.targets.append(path)
                 return extra.get(plain) or super().translate_path(path)
 
             def log_message(self, *_):
@@ -457,6 +463,10 @@ class Site:
         self.thread.start()
 
     def close(self):
+        """Stops serving; a second call does nothing."""
+        if self.closed:
+            return
+        self.closed = True
         self.server.shutdown()
         self.server.server_close()
 

@@ -18,7 +18,9 @@ Usage: page_test.py WEB_DIR [TEST...] [--list] [--screenshots DIR]
 
 import json
 import os
+import shutil
 import sys
+import tempfile
 import time
 import urllib.parse
 import urllib.request
@@ -51,8 +53,8 @@ def expect(actual, expected, what):
 class Session:
     """One page in one browser, with the rows, and what a person does with it."""
 
-    def __init__(self, page, layout, origin):
-        self.page, self.layout, self.origin = page, layout, origin
+    def __init__(self, page, layout, origin, site=None):
+        self.page, self.layout, self.origin, self.site = page, layout, origin, site
 
     def element(self, name):
         return f"document.getElementById({json.dumps(name)})"
@@ -238,6 +240,185 @@ def ManifestOverHttp(session):
             kind = reply.headers.get_content_type()
         if not address.startswith(session.origin + "/") or ("type" in icon and icon["type"] != kind):
             raise TestFailure(f"the icon {address} is served as {kind}, declared {icon.get('type')}")
+
+
+# The address's fragment.
+
+COPY_ADDRESS = "Copier l'adresse de ce personnage"
+
+# The worked example's fragment: "v1=", then the five pure statistics, the five boosted
+# ones and the six spell powers, as typed (the pure ones left at 0).
+EXAMPLE_FRAGMENT = "v1=" + ",".join(
+    ["0"] * 5 + ["0", "0", "0", example.SAG, example.INT] + [example.SPELLS[e] for e in example.ELEMENTS])
+
+NOTICE = "document.getElementById('AddressNotice')"
+
+
+def fragments_sent(session, *pages):
+    """The requests of the pages, and those the site received, that carry a fragment or
+    the character's values."""
+    sent = [url for page in pages for url in page.requests if "#" in url or "v1=" in url]
+    if session.site:
+        sent += [target for target in session.site.targets if "v1=" in target or "#" in target]
+    return sent
+
+
+@behaviour(opened="site")
+def AddressCarriesTheCharacter(session):
+    """The typed fields go into the address's fragment as they are typed, with no history
+    entry per edit; the button below the window copies the address, which opened in another
+    tab shows the same fields and results at once, as after "Calculer"; no request, of
+    either tab, carries the fragment."""
+    page, layout = session.page, session.layout
+    expect(page.evaluate("location.hash"), "", "the fragment at start")
+    expect(page.ax_nodes("button", COPY_ADDRESS), [], "the copy button before a character is typed")
+    entries = page.evaluate("history.length")
+    session.enter(layout.statistic("Sag")[1], example.SAG)
+    expect(page.evaluate("location.hash"), "#v1=0,0,0,0,0,0,0,0," + example.SAG + ",0,0,0,0,0,0,0",
+           "the fragment after typing boosted Sag")
+    type_worked_example(session)
+    check_worked_example(session)
+    expect(page.evaluate("location.hash"), "#" + EXAMPLE_FRAGMENT, "the fragment after the worked example")
+    expect(page.evaluate("history.length"), entries, "the history's entries after typing")
+
+    page.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.evaluate("navigator.clipboard.writeText('')", await_promise=True)
+    session.press_button(COPY_ADDRESS)
+    copied = wait_for(lambda: page.evaluate("navigator.clipboard.readText()", await_promise=True), 5,
+                      "the address in the clipboard")
+    expect(copied, session.origin + "/#" + EXAMPLE_FRAGMENT, "the copied address")
+
+    other = page.browser.new_page(copied)
+    wait_for(lambda: other.evaluate("window.puissanceReady !== undefined && document.readyState") == "complete", 10,
+             "the copied address in a new tab")
+    other.evaluate("window.puissanceReady.then(() => 1)", await_promise=True)
+    opened = Session(other, layout, session.origin, session.site)
+    check_worked_example(opened)
+    expect(other.focused(), layout.tab_order()[0], "the focus in the opened address")
+    expect(other.evaluate(f"{NOTICE}.hidden"), True, "the notice hidden for a good address")
+    expect(other.evaluate("location.hash"), "#" + EXAMPLE_FRAGMENT, "the opened address's fragment")
+    other.check_faults()
+    expect(fragments_sent(session, page, other), [], "requests that carry the fragment")
+
+
+# Addresses the page must refuse whole: markup, a million characters, values that are no
+# integers, another version, a value too many.
+HOSTILE_FRAGMENTS = [
+    "<img src=x onerror=window.puissanceMarkupRan=1>",
+    "v1=<b>x</b>,0,0,0,0,0,0,0,420,180,12,0,25,8,0,3",
+    "v1=" + "9" * 1_000_000,
+    "v1=0,0,0,0,0,0,0,0,4.5,180,12,0,25,8,0,3",
+    "v1=0,0,0,0,0,0,0,0,abc,180,12,0,25,8,0,3",
+    "v2=" + EXAMPLE_FRAGMENT[3:],
+    EXAMPLE_FRAGMENT + ",1",
+]
+
+
+@behaviour()
+def HostileAddressOpensAsTheWindowStarts(session):
+    """An address whose fragment the page did not write opens the window as it starts, with
+    one plain notice below it and no error box, makes no element of the fragment's markup,
+    runs none of its script, asks for none of its images, and drops the fragment."""
+    page = session.page
+    page_url = page.evaluate("location.href")
+    for fragment in HOSTILE_FRAGMENTS:
+        what = f"the fragment {fragment[:40]!r}" + ("…" if len(fragment) > 40 else "")
+        page.open("about:blank", ready=False)
+        page.open(page_url + "#" + fragment)
+        check_first_activation(session)
+        session.expect_no_box(f"after {what}")
+        expect(page.evaluate("document.querySelectorAll('dialog[open]').length"), 0, f"open boxes after {what}")
+        notices = page.evaluate("""[...document.querySelectorAll('[role=status], [role=alert]')]
+            .filter(e => e.checkVisibility() && e.textContent.trim() !== '').map(e => e.id)""")
+        expect(notices, ["AddressNotice"], f"the notices shown after {what}")
+        text = page.evaluate(f"{NOTICE}.textContent")
+        if any(part in text for part in ("<", "img", "999", "4.5", "v1", "v2")):
+            raise TestFailure(f"the notice quotes the fragment: {text!r}")
+        expect(page.evaluate("[document.querySelectorAll('body img, body b').length, typeof window.puissanceMarkupRan]"),
+               [0, "undefined"], f"elements made from {what}, and whether its script ran")
+        expect(page.evaluate("location.hash"), "", f"the fragment left after {what}")
+        page.check_faults()
+    asked = [url for url in page.requests if url.split("#")[0].rstrip("/").endswith("/x")]
+    expect(asked, [], "requests for the markup's image")
+
+
+# The service worker.
+
+WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "web")
+
+
+def caches(page):
+    return page.evaluate("caches.keys()", await_promise=True)
+
+
+def controlled(session):
+    """Waits until the service worker controls the page and has filled its cache; its
+    name."""
+    page = session.page
+    wait_for(lambda: page.evaluate("navigator.serviceWorker.controller !== null"), 20,
+             "a service worker to control the page")
+    names = caches(page)
+    if len(names) != 1:
+        raise TestFailure(f"the caches are {names}, expected one")
+    return names[0]
+
+
+def offline(session):
+    """The network switched off in the browser, and the site's server stopped."""
+    session.page.send("Network.emulateNetworkConditions",
+                      {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    session.site.close()
+
+
+@behaviour(opened="site")
+def StartsOfflineOverHttp(session):
+    """Served over HTTP the page can be installed (no installability error); once visited
+    its service worker has kept exactly the site's own files, and with the network off
+    the page opens again and computes the worked example."""
+    page = session.page
+    expect(page.send("Page.getInstallabilityErrors").get("installabilityErrors"), [], "the installability errors")
+    name = controlled(session)
+    kept = page.evaluate(f"caches.open({json.dumps(name)}).then(c => c.keys()).then(k => k.map(r => r.url).sort())",
+                         await_promise=True)
+    files = sorted(session.origin + "/" + path for path in os.listdir(session.site.folder) if path != "sw.js")
+    expect(kept, sorted(files + [session.origin + "/"]), "the addresses kept")
+    offline(session)
+    page.open(session.origin + "/")
+    type_worked_example(session)
+    check_worked_example(session)
+
+
+@behaviour(opened="site")
+def NewBuildReplacesItsCache(session):
+    """A new build of the site (one file changed) at the same address: at the next visit
+    its service worker keeps the new files under a new cache and deletes the old one, and
+    the page opens with no network from the new cache."""
+    page = session.page
+    first = controlled(session)
+    build = tempfile.mkdtemp(prefix="puissance-site-")
+    try:
+        site = os.path.join(build, "site")
+        shutil.copytree(session.site.folder, site)
+        with open(os.path.join(site, "style.css"), "a", encoding="utf-8") as style:
+            style.write("\n/* another build */\n")
+        sys.path.insert(0, WEB_SOURCES)
+        import service_worker
+        second = service_worker.write(site, os.path.join(WEB_SOURCES, "sw.js"))
+        if second == first:
+            raise TestFailure(f"the new build's cache has the old build's name {first}")
+        session.site.folder = site
+        page.open(session.origin + "/")
+        wait_for(lambda: caches(page) == [second], 20, f"the cache {second} alone, in place of {first}")
+        style = page.evaluate(f"caches.open({json.dumps(second)}).then(c => c.match('style.css'))"
+                              ".then(r => r.text())", await_promise=True)
+        if "another build" not in style:
+            raise TestFailure("the new cache holds the old build's style.css")
+        offline(session)
+        page.open(session.origin + "/")
+        type_worked_example(session)
+        check_worked_example(session)
+    finally:
+        shutil.rmtree(build, ignore_errors=True)
 
 
 def complement(colour):
@@ -777,7 +958,7 @@ def run(name, function, opened, web_dir, layout, screenshots):
         try:
             url = site.origin + "/" if site else "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
             page.open(url)
-            session = Session(page, layout, site.origin if site else "file://")
+            session = Session(page, layout, site.origin if site else "file://", site)
             try:
                 function(session)
                 page.check_faults()
