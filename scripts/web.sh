@@ -7,4 +7,4 @@ scripts/setup.sh web
 cmake --workflow --preset web
 echo
 echo "The page in one file, which opens from disk: $PWD/build-web/web/puissance.html"
-echo "The same page as separate files, for a web server: $PWD/build-web/web/site/"
+echo "The same page as separate files, for a web server (installable, starts offline once visited): $PWD/build-web/web/site/"

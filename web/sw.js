@@ -16,11 +16,11 @@ function Base64(buffer) {
   return btoa(String.fromCharCode(...new Uint8Array(buffer)));
 }
 
-// The file of this build, fetched past the browser's HTTP cache; a file whose content is
-// not the build's (a server half way through an update) fails the installation, and the
-// previous build's worker stays.
+// The file of this build, checked with the server rather than taken from the browser's
+// HTTP cache as it stands; a file whose content is not the build's (a server half way
+// through an update) fails the installation, and the previous build's worker stays.
 async function Keep(cache, address, hash) {
-  const response = await fetch(address, { cache: 'no-store', credentials: 'same-origin' });
+  const response = await fetch(address, { cache: 'no-cache' });
   if (!response.ok || response.redirected) throw new Error(`${address}: ${response.status}`);
   const content = await response.clone().arrayBuffer();
   if (Base64(await crypto.subtle.digest('SHA-256', content)) !== hash) {
