@@ -301,12 +301,11 @@ def AddressCarriesTheCharacter(session):
     expect(fragments_sent(session, page, other), [], "requests that carry the fragment")
 
 
-# Addresses the page must refuse whole: markup, a million characters, values that are no
-# integers, another version, a value too many.
+# Addresses the page must refuse whole: markup, values that are no integers, another
+# version, a value too many (a million characters: MillionCharacterAddress).
 HOSTILE_FRAGMENTS = [
     "<img src=x onerror=window.puissanceMarkupRan=1>",
     "v1=<b>x</b>,0,0,0,0,0,0,0,420,180,12,0,25,8,0,3",
-    "v1=" + "9" * 1_000_000,
     "v1=0,0,0,0,0,0,0,0,4.5,180,12,0,25,8,0,3",
     "v1=0,0,0,0,0,0,0,0,abc,180,12,0,25,8,0,3",
     "v2=" + EXAMPLE_FRAGMENT[3:],
@@ -319,13 +318,34 @@ def HostileAddressOpensAsTheWindowStarts(session):
     """An address whose fragment the page did not write opens the window as it starts, with
     one plain notice below it and no error box, makes no element of the fragment's markup,
     runs none of its script, asks for none of its images, and drops the fragment."""
+    refuse_fragments(session, HOSTILE_FRAGMENTS)
+
+
+@behaviour()
+def MillionCharacterAddress(session):
+    """An address with a fragment of a million characters opens as the window starts, with
+    the one notice (Chromium alone takes seconds over such an address: a test of its own)."""
+    refuse_fragments(session, ["v1=" + "9" * 1_000_000])
+
+
+def refuse_fragments(session, fragments):
     page = session.page
     page_url = page.evaluate("location.href")
-    for fragment in HOSTILE_FRAGMENTS:
+    # Every field's text and colour, every gauge's value and the focus, as the window
+    # starts (check_first_activation) and after each fragment.
+    state = f"""JSON.stringify([[...document.querySelectorAll('#{session.layout.main_name} input')]
+        .map(e => [e.id, e.value, getComputedStyle(e).color]),
+        [...document.querySelectorAll('canvas')].map(e => [e.id, e.getAttribute('aria-valuenow')]),
+        document.activeElement.id, document.activeElement.selectionStart, document.activeElement.selectionEnd])"""
+    check_first_activation(session)
+    at_start = page.evaluate(state)
+    for number, fragment in enumerate(fragments):
         what = f"the fragment {fragment[:40]!r}" + ("…" if len(fragment) > 40 else "")
         page.open("about:blank", ready=False)
         page.open(page_url + "#" + fragment)
-        check_first_activation(session)
+        expect(page.evaluate(state), at_start, f"the window after {what}")
+        if number == 0:
+            check_first_activation(session)
         session.expect_no_box(f"after {what}")
         expect(page.evaluate("document.querySelectorAll('dialog[open]').length"), 0, f"open boxes after {what}")
         notices = page.evaluate("""[...document.querySelectorAll('[role=status], [role=alert]')]
