@@ -301,6 +301,32 @@ def AddressCarriesTheCharacter(session):
     expect(fragments_sent(session, page, other), [], "requests that carry the fragment")
 
 
+@behaviour()
+def AddressSharedOnATouchScreen(session):
+    """On a touch screen (a coarse pointer) the copy button hands the address to the
+    system's share sheet (navigator.share, recorded here: Chromium on Linux has none), not
+    to the clipboard; with a mouse it goes to the clipboard."""
+    page, layout = session.page, session.layout
+    page.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.evaluate("navigator.clipboard.writeText('')", await_promise=True)
+    page.evaluate("navigator.share = async (data) => { window.puissanceShared = JSON.stringify(data); }")
+    session.enter(layout.statistic("Sag")[1], example.SAG)
+    page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    expect(page.evaluate("matchMedia('(pointer: coarse)').matches"), True, "a coarse pointer under touch emulation")
+    session.press_button(COPY_ADDRESS)
+    shared = wait_for(lambda: page.evaluate("window.puissanceShared"), 5, "the address shared")
+    expect(json.loads(shared), {"title": page.evaluate("document.title"), "url": page.evaluate("location.href")},
+           "what was shared")
+    expect(page.evaluate("navigator.clipboard.readText()", await_promise=True), "", "the clipboard after sharing")
+    page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    page.evaluate("window.puissanceShared = undefined")
+    session.press_button(COPY_ADDRESS)
+    copied = wait_for(lambda: page.evaluate("navigator.clipboard.readText()", await_promise=True), 5,
+                      "the address in the clipboard")
+    expect(copied, page.evaluate("location.href"), "the copied address")
+    expect(page.evaluate("window.puissanceShared"), None, "what was shared with a mouse")
+
+
 # Addresses the page must refuse whole: markup, values that are no integers, another
 # version, a value too many (a million characters: MillionCharacterAddress).
 HOSTILE_FRAGMENTS = [
