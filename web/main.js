@@ -77,6 +77,8 @@ const Form2 = document.querySelector('.AboutWindow');
 const ErrorBox = document.getElementById('ErrorBox');
 const Closed = document.getElementById('Closed');
 const Share = document.getElementById('Share');
+const CopyAddress = document.getElementById('CopyAddress');
+const CopyStatus = document.getElementById('CopyStatus');
 const AddressNotice = document.getElementById('AddressNotice');
 
 function Place(element, row) {
@@ -442,7 +444,10 @@ function ShowAddress() {
   if (typeof fragment !== 'string') return;
   const address = new URL(location.href);
   address.hash = fragment;
-  if (address.href !== location.href) history.replaceState(history.state, '', address.href);
+  if (address.href !== location.href) {
+    history.replaceState(history.state, '', address.href);
+    CopyStatus.textContent = '';
+  }
   Share.hidden = Form1.hidden || fragment === '';
 }
 
@@ -465,9 +470,6 @@ function OpenAddress() {
   if (first instanceof HTMLInputElement && !ErrorBox.open) first.select();
   ShowAddress();
 }
-
-const CopyAddress = document.getElementById('CopyAddress');
-const CopyStatus = document.getElementById('CopyStatus');
 
 // The address to another application: the system's share sheet on a touch screen where the
 // browser has one, else the clipboard; a line beside the button says what was done.
@@ -562,6 +564,8 @@ async function Run(Factory, resources) {
   Form1.inert = false;
   FirstFocus();
   OpenAddress();
+  // Another fragment entered in the address bar opens its character as a new start. The
+  // page's own changes of the address (replaceState) fire no hashchange.
   window.addEventListener('hashchange', () => location.reload());
   CopyAddress.addEventListener('click', ShareAddress);
 }
