@@ -328,7 +328,7 @@ def AddressSharedOnATouchScreen(session):
 
 
 # Addresses the page must refuse whole: markup, values that are no integers, another
-# version, a value too many (a million characters: MillionCharacterAddress).
+# version, a value too many (a long one: OversizedAddress).
 HOSTILE_FRAGMENTS = [
     "<img src=x onerror=window.puissanceMarkupRan=1>",
     "v1=<b>x</b>,0,0,0,0,0,0,0,420,180,12,0,25,8,0,3",
@@ -348,10 +348,12 @@ def HostileAddressOpensAsTheWindowStarts(session):
 
 
 @behaviour()
-def MillionCharacterAddress(session):
-    """An address with a fragment of a million characters opens as the window starts, with
-    the one notice (Chromium alone takes seconds over such an address: a test of its own)."""
-    refuse_fragments(session, ["v1=" + "9" * 1_000_000])
+def OversizedAddress(session):
+    """An address with a fragment of a hundred thousand characters, a hundred times what the
+    page reads, opens as the window starts, with the one notice. (The module's test reads a
+    million, SharedAddressTest.RefusesEveryOtherFragment; Chromium driven over DevTools
+    takes tens of seconds over an address of a megabyte, a page without script too.)"""
+    refuse_fragments(session, ["v1=" + "9" * 100_000])
 
 
 def refuse_fragments(session, fragments):
