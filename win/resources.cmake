@@ -85,3 +85,9 @@ set_source_files_properties(${win_out}/Puissance.rc PROPERTIES
 
 # The release program carries no symbols.
 target_link_options(Puissance PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# What the tests (tests/win/package) and the zip and MSI read back.
+foreach(var PUISSANCE_WIN_PRODUCT PUISSANCE_WIN_DESCRIPTION PUISSANCE_WIN_COMMENTS PUISSANCE_WIN_COMPANY
+    PUISSANCE_WIN_COPYRIGHT PUISSANCE_WIN_ICON PUISSANCE_WIN_ICON_SIZES PUISSANCE_VERSION_QUAD)
+  set(${var} "${${var}}" CACHE INTERNAL "")
+endforeach()
