@@ -83,8 +83,9 @@ target_include_directories(Puissance PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_source_files_properties(${win_out}/Puissance.rc PROPERTIES
   OBJECT_DEPENDS "${PUISSANCE_WIN_MANIFEST};${PUISSANCE_WIN_ICON};${PUISSANCE_WIN_FONT};${CMAKE_CURRENT_SOURCE_DIR}/Resources.h")
 
-# The release program carries no symbols.
-target_link_options(Puissance PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+# The release program carries no symbols, and no link time: the same sources give the
+# same bytes.
+target_link_options(Puissance PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s> LINKER:--no-insert-timestamp)
 
 # What the tests (tests/win/package) and the zip and MSI read back.
 foreach(var PUISSANCE_WIN_PRODUCT PUISSANCE_WIN_DESCRIPTION PUISSANCE_WIN_COMMENTS PUISSANCE_WIN_COMPANY

@@ -11,8 +11,7 @@ set(PUISSANCE_DIST_ZIP ${PUISSANCE_DIST_ZIP} CACHE INTERNAL "")
 set(PUISSANCE_DIST_MSI ${PUISSANCE_DIST_MSI} CACHE INTERNAL "")
 set(windows_packaging ${PROJECT_SOURCE_DIR}/packaging/windows)
 
-# The zip: one folder, its files dated the release day, so that a build gives the same
-# bytes each time.
+# The zip: one folder, its files dated the release day.
 set(zip_folder Puissance-${PROJECT_VERSION})
 set(zip_stage ${CMAKE_CURRENT_BINARY_DIR}/zip)
 configure_file(${windows_packaging}/LISEZMOI.txt.in ${zip_stage}/${zip_folder}/LISEZMOI.txt @ONLY NEWLINE_STYLE CRLF)
