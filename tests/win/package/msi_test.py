@@ -105,6 +105,8 @@ def main(wine_run, msi, exe, version, product, company):
     if entry is not None:
         for name, value in [("DisplayName", product), ("DisplayVersion", version), ("Publisher", company)]:
             check(entry.get(name) == value, f"uninstall entry {name} {entry.get(name)!r}, want {value!r}")
+        folder = entry.get("InstallLocation", "").rstrip("\\").replace("\\", "/").lower()
+        check(folder.endswith(os.path.dirname(program).lower()), f"uninstall entry InstallLocation {folder!r}")
         check(entry.get("UninstallString", "").lower().startswith("msiexec.exe /x" + code.lower()),
               f"uninstall entry UninstallString {entry.get('UninstallString')!r}")
 
