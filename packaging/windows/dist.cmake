@@ -1,14 +1,13 @@
 # What scripts/windows.sh hands out, in dist/ of the build folder: the program file, a zip
 # holding it with the licence and a short text in French, and a per-user MSI made by wixl
 # (msitools) from Puissance.wxs.in. Included from win/resources.cmake, which sets the
-# names and texts used here; the target puissance_dist is part of the build, so that the
-# tests (tests/win/package) read the zip and install the MSI that the build made.
+# names and texts used here. The target puissance_dist makes them; the build preset
+# windows-release builds it, in the build without tests (the test build's program also
+# carries the software extended type, for the tests that compare it with long double).
 set(dist_out ${CMAKE_BINARY_DIR}/dist)
 set(PUISSANCE_DIST_ZIP ${dist_out}/Puissance-${PROJECT_VERSION}-windows-x64.zip)
 set(PUISSANCE_DIST_MSI ${dist_out}/Puissance-${PROJECT_VERSION}-x64.msi)
 set(PUISSANCE_DIST_EXE ${dist_out}/Puissance.exe)
-set(PUISSANCE_DIST_ZIP ${PUISSANCE_DIST_ZIP} CACHE INTERNAL "")
-set(PUISSANCE_DIST_MSI ${PUISSANCE_DIST_MSI} CACHE INTERNAL "")
 set(windows_packaging ${PROJECT_SOURCE_DIR}/packaging/windows)
 
 # The zip: one folder, its files dated the release day.
@@ -44,4 +43,4 @@ add_custom_command(OUTPUT ${PUISSANCE_DIST_MSI}
   DEPENDS Puissance ${PUISSANCE_WIN_ICON} ${msi_stage}/Puissance.wxs
   COMMENT "The installer in dist/"
   VERBATIM)
-add_custom_target(puissance_dist ALL DEPENDS ${PUISSANCE_DIST_EXE} ${PUISSANCE_DIST_ZIP} ${PUISSANCE_DIST_MSI})
+add_custom_target(puissance_dist DEPENDS ${PUISSANCE_DIST_EXE} ${PUISSANCE_DIST_ZIP} ${PUISSANCE_DIST_MSI})
