@@ -18,8 +18,9 @@
 #      and UBSan, in build-asan/, and
 #   7. the Windows program (build-windows/, cross-built with mingw-w64): in a new wine
 #      prefix made once for the run, the core's and the form's tests and the x86 vectors
-#      under wine64, the program file read back (manifest, version, icon, font, Windows'
-#      protections, imports, size), its MSI installed and removed by wine's msiexec, then
+#      under wine64; the program as scripts/windows.sh hands it out (build-windows-release/)
+#      read back (manifest, version, icon, font, Windows' protections, imports, size), its
+#      zip opened and its MSI installed and removed by wine's msiexec; then
 #      the tests that drive the program under wine on a virtual X server, which alone get
 #      a second try. Stages 5, 6 and 7 run side by side: fuzzing keeps one core busy for
 #      a fixed time and the Windows tests wait on wine and the X server much of theirs;
