@@ -45,12 +45,12 @@ web_packages=(
 # The Windows program (win/): the mingw-w64 cross compiler with the posix thread model,
 # CMake and Ninja; fonttools and the font it carries a subset of, as the page does; librsvg
 # to draw the scalable icon at each size and icoutils to gather them (and to read the
-# resources back in the tests); zip and wixl (msitools) for the zip and the MSI. No Boost:
-# mingw's long double is the x87 format.
+# resources back in the tests); wixl for the MSI (CMake writes the zip). No Boost: mingw's
+# long double is the x87 format.
 windows_packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix
   python3-fonttools fonts-dejavu-extra librsvg2-bin icoutils
-  zip wixl
+  wixl
 )
 
 # The tests, the package test, the web page and its tests in a headless browser, the
@@ -70,7 +70,7 @@ test_packages=(
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
   emscripten python3-fonttools chromium python3-websocket
   # The Windows program's tests: wine64 runs them, with the faces its windows ask for;
-  # msitools reads the MSI back.
+  # msitools reads the MSI's tables.
   "${windows_packages[@]}" wine64 fonts-wine msitools
 )
 
