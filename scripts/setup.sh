@@ -6,6 +6,8 @@
 #                           packages Debian merely recommends (scripts/run.sh);
 #   scripts/setup.sh web    what building the web page needs, without them either
 #                           (scripts/web.sh);
+#   scripts/setup.sh windows  what building the Windows program and packing it as a zip
+#                           and an MSI needs, without them either (scripts/windows.sh);
 #   scripts/setup.sh test   the program's packages and everything the tests, the package
 #                           test, the web page and its browser tests, the fuzzers and the
 #                           benchmarks need (the default).
@@ -40,6 +42,17 @@ web_packages=(
   python3-fonttools fonts-dejavu-extra
 )
 
+# The Windows program (win/): the mingw-w64 cross compiler with the posix thread model,
+# CMake and Ninja; fonttools and the font it carries a subset of, as the page does; librsvg
+# to draw the scalable icon at each size and icoutils to gather them (and to read the
+# resources back in the tests); wixl for the MSI (CMake writes the zip). No Boost: mingw's
+# long double is the x87 format.
+windows_packages=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix
+  python3-fonttools fonts-dejavu-extra librsvg2-bin icoutils
+  wixl
+)
+
 # The tests, the package test, the web page and its tests in a headless browser, the
 # fuzzers and the benchmarks. Add a package a test needs here. Installed with the
 # packages they recommend, as on a desktop.
@@ -56,17 +69,23 @@ test_packages=(
   weston xwayland qt6-wayland
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
   emscripten python3-fonttools chromium python3-websocket
+  # The Windows program's tests: wine64 runs them, with the faces its windows ask for;
+  # msitools reads the MSI's tables.
+  "${windows_packages[@]}" wine64 fonts-wine msitools
 )
 
 case "$profile" in
   run) packages=("${run_packages[@]}"); recommends=(--no-install-recommends) ;;
   web) packages=("${web_packages[@]}"); recommends=(--no-install-recommends) ;;
+  windows) packages=("${windows_packages[@]}"); recommends=(--no-install-recommends) ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}"); recommends=() ;;
-  *) echo "usage: $0 [run|web|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|web|windows|test]" >&2; exit 2 ;;
 esac
 
+# Each missing package once, though several lists name it.
 missing=()
 for package in "${packages[@]}"; do
+  [[ " ${missing[*]} " == *" $package "* ]] && continue
   if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
     missing+=("$package")
   fi

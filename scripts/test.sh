@@ -15,7 +15,16 @@
 #      that drive Chromium get a second try;
 #   5. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
 #   6. the whole suite but the tests that start the program on an X server, with ASan
-#      and UBSan, in build-asan/.
+#      and UBSan, in build-asan/, and
+#   7. the Windows program (build-windows/, cross-built with mingw-w64): in a new wine
+#      prefix made once for the run, the core's and the form's tests and the x86 vectors
+#      under wine64; the program as scripts/windows.sh hands it out (build-windows-release/)
+#      read back (manifest, version, icon, font, Windows' protections, imports, size), its
+#      zip opened and its MSI installed and removed by wine's msiexec; then
+#      the tests that drive the program under wine on a virtual X server, which alone get
+#      a second try. Stages 5, 6 and 7 run side by side: fuzzing keeps one core busy for
+#      a fixed time and the Windows tests wait on wine and the X server much of theirs;
+#      the reports of 5 and 7 follow the sanitizer suite's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Every core runs tests, unless CTEST_PARALLEL_LEVEL says otherwise.
@@ -52,13 +61,34 @@ cmake --build --preset web-tests
 ctest --preset web
 ctest --preset browser
 
-# Fuzzing keeps one core busy for its fixed time; the sanitizer build and suite use the
-# rest meanwhile. The fuzzers' report follows the sanitizer suite's.
-echo "== fuzzing, beside the sanitizer build (its report follows)"
+# The Windows stage: a new wine prefix for each run, made before the first test
+# (scripts/wine-run.sh makes it on first use: wineboot --init, then waits for the wine
+# server), after any wine server still running on the last run's prefix has ended.
+windows_stage() {
+  local prefix="$PWD/build-windows/wineprefix"
+  if [ -d "$prefix" ]; then
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true
+  fi
+  rm -rf "$prefix" "$prefix.lock"
+  local start=$SECONDS
+  scripts/build.sh windows
+  scripts/wine-run.sh cmd.exe /c exit </dev/null >/dev/null 2>&1
+  ctest --preset windows
+  ctest --preset windows-display
+  echo "Windows stage: $((SECONDS - start)) s"
+}
+
+# Fuzzing keeps one core busy for its fixed time, and the Windows tests wait on wine and
+# the X server; the sanitizer build and suite use the rest meanwhile. The fuzzers' and
+# the Windows stage's reports follow the sanitizer suite's.
+echo "== fuzzing and the Windows program, beside the sanitizer build (their reports follow)"
 fuzz_log="$(mktemp)"
 scripts/fuzz.sh >"$fuzz_log" 2>&1 &
 fuzz=$!
-trap 'kill "$fuzz" 2>/dev/null || true' EXIT
+windows_log="$(mktemp)"
+(windows_stage) >"$windows_log" 2>&1 &
+windows=$!
+trap 'kill "$fuzz" "$windows" 2>/dev/null || true' EXIT
 
 echo "== address and undefined-behaviour sanitizers"
 sanitize_status=0
@@ -66,12 +96,18 @@ scripts/sanitize.sh || sanitize_status=$?
 
 fuzz_status=0
 wait "$fuzz" || fuzz_status=$?
+windows_status=0
+wait "$windows" || windows_status=$?
 trap - EXIT
 echo "== fuzzing"
 cat "$fuzz_log"
 rm -f "$fuzz_log"
-if [ "$sanitize_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
-  echo "Failed: sanitizer suite exit $sanitize_status, fuzzing exit $fuzz_status." >&2
+echo "== the Windows program under wine64"
+cat "$windows_log"
+rm -f "$windows_log"
+if [ "$sanitize_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ] || [ "$windows_status" -ne 0 ]; then
+  echo "Failed: sanitizer suite exit $sanitize_status, fuzzing exit $fuzz_status," \
+    "Windows stage exit $windows_status." >&2
   exit 1
 fi
 echo "== every stage passed"

@@ -89,6 +89,10 @@ web list through sudo|amd64|web|1000|0|emscripten python3-fonttools fonts-dejavu
 the page needs Boost on x86 too|amd64|web|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build libboost-dev
 the browser is for the tests, not the page|amd64|web|0|absent|chromium python3-websocket qt6-base-dev||
 the tests build and drive the page|amd64|test|0|absent|python3-websocket emscripten chromium python3-fonttools| emscripten python3-fonttools chromium python3-websocket
+windows list through sudo|amd64|windows|1000|0|wixl g++-mingw-w64-x86-64-posix icoutils librsvg2-bin| --no-install-recommends g++-mingw-w64-x86-64-posix librsvg2-bin icoutils wixl
+the Windows program needs no Boost|amd64|windows|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build
+wine is for the tests, not the Windows build|amd64|windows|0|absent|wine64 fonts-wine msitools xvfb qt6-base-dev||
+the tests build, pack and run the Windows program|amd64|test|0|absent|wine64 wixl fonts-dejavu-extra g++-mingw-w64-x86-64-posix cmake| cmake fonts-dejavu-extra g++-mingw-w64-x86-64-posix wixl wine64
 CASES
 
 # name | user id | sudo | the reason the sentence gives
