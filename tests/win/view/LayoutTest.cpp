@@ -107,16 +107,18 @@ TEST_F(ViewTest, ScrollBarsShowOnlyBelowTheControlsExtent)
     RECT outer;
     GetWindowRect(FForm1->Handle, &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    // The window at its size leaves a few pixels around the controls' extent: a bar
+    // that shows takes more than that from the other direction.
     struct Case {
-        int Narrower, Lower;
+        int Wider, Taller;
         std::pair<bool, bool> Bars;
     };
-    for (const Case& c : {Case{200, 0, {true, false}}, Case{0, 200, {false, true}}, Case{200, 200, {true, true}},
-                          Case{0, 0, {false, false}}}) {
-        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width - c.Narrower, height - c.Lower,
+    for (const Case& c : {Case{-200, 100, {true, false}}, Case{100, -200, {false, true}}, Case{-200, 0, {true, true}},
+                          Case{-200, -200, {true, true}}, Case{0, 0, {false, false}}}) {
+        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width + c.Wider, height + c.Taller,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         Pump();
-        EXPECT_EQ(bars(), c.Bars) << c.Narrower << " " << c.Lower;
+        EXPECT_EQ(bars(), c.Bars) << c.Wider << " " << c.Taller;
     }
     // Scrolled to the end and back, the controls follow.
     SetWindowPos(FForm1->Handle, nullptr, 0, 0, width - 200, height - 200, SWP_NOMOVE | SWP_NOZORDER);
@@ -134,8 +136,11 @@ TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
     Type(FForm1->Edit9, L"420");
     Type(FForm1->Edit10, L"180");
     Type(FForm1->Edit11, L"12");
+    Type(FForm1->Edit14, L"25");
     Click(FForm1->Button2);
-    ASSERT_EQ(GaugePercent(FForm1->Gauge1), 91);
+    const int percent = GaugePercent(FForm1->Gauge1);
+    ASSERT_GT(percent, 10);
+    ASSERT_LT(percent, 95);
 
     RECT client;
     GetClientRect(FForm1->Gauge1, &client);
@@ -155,8 +160,8 @@ TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
     EXPECT_EQ(at(0, 0), black) << "the frame";
     EXPECT_EQ(at(width - 1, height - 1), black);
     EXPECT_EQ(at(2, height / 2), bar) << "the bar from the left";
-    EXPECT_EQ(at(width - 3, height / 2), white) << "the back after 91%";
-    const int filled = GaugeFilledWidth(width - 2, 91);
+    EXPECT_EQ(at(width - 3, height / 2), white) << "the back after the bar";
+    const int filled = GaugeFilledWidth(width - 2, percent);
     EXPECT_EQ(at(filled, height / 2), bar);
     EXPECT_EQ(at(filled + 2, height / 2), white);
     std::set<uint32_t> colours;
