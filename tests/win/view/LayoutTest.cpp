@@ -179,3 +179,45 @@ TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTest, AMoveToAMonitorOfAnotherDpiScalesEveryControl)
+{
+    for (const UINT dpi : {120u, 144u, 192u, 96u}) {
+        SCOPED_TRACE(dpi);
+        const int left = Scale(MainWindow.Left, dpi), top = Scale(MainWindow.Top, dpi);
+        RECT suggested = {left, top, left + Scale(MainWindow.Width, dpi), top + Scale(MainWindow.Height, dpi)};
+        SendMessageW(FForm1->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Pump();
+        EXPECT_EQ(FForm1->Dpi(), dpi);
+        // The system keeps a window within the screen's size: a small screen holds the
+        // controls' places at every dpi, and the outer size where it fits.
+        const bool fits = Scale(MainWindow.Width, dpi) <= GetSystemMetrics(SM_CXMAXTRACK)
+                          && Scale(MainWindow.Height, dpi) <= GetSystemMetrics(SM_CYMAXTRACK);
+        RECT outer;
+        GetWindowRect(FForm1->Handle, &outer);
+        if (fits) {
+            EXPECT_EQ(outer.right - outer.left, Scale(MainWindow.Width, dpi));
+            EXPECT_EQ(outer.bottom - outer.top, Scale(MainWindow.Height, dpi));
+        }
+        for (const char* name : {"Edit1", "Gauge7", "Button3", "Label47", "GroupBox4"}) {
+            const RECT expected = Expected(*FindControl(MainControls(), name), dpi);
+            const RECT place = PlaceInClient(FForm1->Control(name));
+            EXPECT_EQ(place.left, expected.left) << name;
+            EXPECT_EQ(place.top, expected.top) << name;
+            EXPECT_EQ(place.right, expected.right) << name;
+            EXPECT_EQ(place.bottom, expected.bottom) << name;
+        }
+        // The font at the new dpi, on every control.
+        LOGFONTW font = {};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(FForm1->Edit1, WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, -Scale(FontPixelSize, dpi));
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(FForm1->Label1, WM_GETFONT, 0, 0)), FForm1->Font());
+        const auto style = GetWindowLongW(FForm1->Handle, GWL_STYLE);
+        if (fits)
+            EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars at the scaled size";
+    }
+}
+
+} // namespace
