@@ -22,12 +22,13 @@ TAccessible Read(HWND control)
     static const auto fromWindow = [] {
         HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         return oleacc ? reinterpret_cast<TFromWindow>(
-                            reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")))
+                   reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")))
                       : nullptr;
     }();
     IAccessible* accessible = nullptr;
-    if (!fromWindow || FAILED(fromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&accessible))))
+    if (!fromWindow
+        || FAILED(fromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                             reinterpret_cast<void**>(&accessible))))
         return read;
     VARIANT self = {};
     self.vt = VT_I4;

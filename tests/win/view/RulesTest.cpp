@@ -131,3 +131,27 @@ TEST_F(ViewTest, MarkupShowsAsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTest, HighContrastGivesTheFieldsTheSystemsColours)
+{
+    HIGHCONTRASTW contrast = {};
+    contrast.cbSize = sizeof contrast;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0));
+    const HIGHCONTRASTW before = contrast;
+    contrast.dwFlags |= HCF_HIGHCONTRASTON;
+    contrast.lpszDefaultScheme = nullptr;
+    // For this session alone, never written to the user's settings.
+    if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, 0))
+        GTEST_SKIP() << "the system does not switch high contrast on here";
+    SendMessageW(FForm1->Handle, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    Type(FForm1->Edit9, L"200");
+    EXPECT_EQ(FieldTextColor(FForm1->Edit9), GetSysColor(COLOR_WINDOWTEXT)) << "no green in high contrast";
+    HIGHCONTRASTW restore = before;
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof restore, &restore, 0);
+    SendMessageW(FForm1->Handle, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(FieldTextColor(FForm1->Edit9), Green);
+}
+
+} // namespace
