@@ -153,8 +153,11 @@ bool TApplication::ProcessMessages()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT)
+        if (message.message == WM_QUIT) {
+            // Left for the run's loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
             return false;
+        }
         HandleMessage(message);
     }
     return true;

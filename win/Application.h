@@ -52,8 +52,8 @@ public:
     // One message: through the dialog navigation of its program window, or else
     // translated and dispatched.
     void HandleMessage(MSG& message);
-    // Every message in the queue, then returns; false when the end of the run (WM_QUIT)
-    // was taken.
+    // Every message in the queue, then returns; false when it met the end of the run
+    // (WM_QUIT), which it leaves in the queue for the run's loop.
     bool ProcessMessages();
 
     // Shows the main window and runs the loop until the run ends; exit code 0.

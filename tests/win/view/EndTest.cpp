@@ -49,6 +49,18 @@ TEST_F(ViewTest, AltF4EndsTheRun)
     ExpectTheRunEnds();
 }
 
+TEST_F(ViewTest, ClosingTheMainWindowWithTheAboutWindowOpenEndsTheRun)
+{
+    if (!InOwnProcess())
+        return RunInOwnProcess();
+    // As another program closes it (WM_CLOSE to each window of the program), though the
+    // about window disables it; its close box and Alt+F4 do nothing while it is disabled.
+    RunLater([this] { PostMessageW(FForm1->Handle, WM_CLOSE, 0, 0); });
+    Click(FForm1->Button3);
+    EXPECT_FALSE(IsWindowVisible(FForm2->Handle)) << "the about window's loop ended";
+    ExpectTheRunEnds();
+}
+
 TEST_F(ViewTest, EndOfSessionWithAnErrorBoxOpenExitsWithCodeZero)
 {
     if (!InOwnProcess())
