@@ -16,21 +16,22 @@ wine=/usr/lib/wine/wine64
 
 server="$(dirname "$wine")/wineserver"
 # Under a lock, so that tests started together never make the prefix or start the server
-# twice. Whatever is started here outlives this program, and gets no output of the
-# caller's: ctest waits for every holder of a test's output to end.
+# twice. Whatever is started here outlives this program: it gets neither the lock (the
+# next test would wait for the server to end) nor the caller's output (ctest waits for
+# every holder of a test's output to end).
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
 if [ ! -f "$WINEPREFIX/.made" ]; then
   rm -rf "$WINEPREFIX"
-  "$wine" wineboot --init </dev/null >/dev/null 2>&1
-  "$server" -w
+  "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+  "$server" -w 9>&-
   touch "$WINEPREFIX/.made"
 fi
 # One wine server and its services for the whole run, kept for a minute after the last
 # program: a new server for each test would cost seconds each. It says 0 when it started.
-if "$server" -p60 </dev/null >/dev/null 2>&1; then
-  "$wine" wineboot </dev/null >/dev/null 2>&1
+if "$server" -p60 </dev/null >/dev/null 2>&1 9>&-; then
+  "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
 fi
 exec 9>&-
 exec "$wine" "$@"
