@@ -2,8 +2,10 @@
 // main window's 56 controls (3 group boxes, 21 labels, 23 edit fields, 6 gauges, 3 buttons)
 // made from the same rows (form/Controls.h) with the same system classes (EDIT, BUTTON,
 // STATIC) and a gauge window of its own painted with GDI, at the same places, in a
-// DejaVu Sans Condensed font of 11 pixels, at the same place on the screen; no model, no
-// rule, no resource. It runs until its window is closed.
+// DejaVu Sans Condensed font of 11 pixels (from the program's font resource, loaded
+// privately, when the build gives it: bench/win/CMakeLists.txt), at the same place on the
+// screen, with the program's manifest when there is one; no model, no rule. It runs until
+// its window is closed.
 #include "Controls.h"
 
 #include <windows.h>
@@ -125,6 +127,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     main.lpszClassName = L"BareWindow";
     RegisterClassExW(&main);
 
+    // The program's face, when the build linked it in as resource 101 (raw data).
+    if (HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(101), MAKEINTRESOURCEW(10))) {
+        DWORD fonts = 0;
+        AddFontMemResourceEx(LockResource(LoadResource(instance, resource)), SizeofResource(instance, resource),
+                             nullptr, &fonts);
+    }
     HFONT font = CreateFontW(-FontPixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
                              L"DejaVu Sans Condensed");
