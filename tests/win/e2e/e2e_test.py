@@ -40,7 +40,7 @@ from wine_session import WineSession, wait_exit
 from window_facts import ABOUT_TITLE, APP_TITLE, LAYOUT, MAIN_OUTER, MAIN_TITLE, TAB_ORDER
 import worked_example as example
 
-TIME_LIMIT = 200.0
+TIME_LIMIT = 230.0
 BOX_TEXT_ID = 65535  # a message box's text: its static control
 
 
@@ -194,18 +194,19 @@ class Run:
             for key, name, value in ((r"HKCU\Software\Wine\Explorer", "Desktop", "Default"),
                                      (r"HKCU\Software\Wine\Explorer\Desktops", "Default", "1024x768")):
                 session.reg_add(key, name, value)
+            session.restart_wine_server()  # the desktop is made as the server starts
         self.step("the wine server of the run")
         session.wine_server_start()
-        if self.options.wm == "desktop":
-            self.desktop = session.x_window("Default - Wine desktop")
-            info = session.info(self.desktop)
-            self.origin = (info["x"], info["y"])
-            self.step.note(f"virtual desktop X window {self.desktop} at {self.origin}")
 
     def main_window(self):
         self.step("start the program; its main window appears")
         self.app = self.session.start_wine([self.options.program])
         state = self.state(lambda s: s.main["visible"], "the main window", timeout=30)
+        if self.options.wm == "desktop":
+            self.desktop = self.session.x_window("Default - Wine desktop")
+            info = self.session.info(self.desktop)
+            self.origin = (info["x"], info["y"])
+            self.step.note(f"virtual desktop X window {self.desktop} at {self.origin}")
         outer = tuple(state.main["outer"])
         self.step.note(f"main window: outer {outer}, client {state.main['client']}, dpi {state.main['dpi']}")
         self.step("the main window's outer size (and place without a window manager)")
