@@ -17,9 +17,9 @@ namespace {
 
 std::wstring Wide(std::string_view text)
 {
-    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                              nullptr, 0)),
-                      L'\0');
+    std::wstring wide(
+        static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
+        L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                         static_cast<int>(wide.size()));
     return wide;
@@ -76,7 +76,10 @@ void CreateControls(HWND window, HINSTANCE instance, HFONT font)
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD extended = 0;
         switch (row.Kind) {
-        case TControlKind::GroupBox: className = L"BUTTON"; style |= BS_GROUPBOX; break;
+        case TControlKind::GroupBox:
+            className = L"BUTTON";
+            style |= BS_GROUPBOX;
+            break;
         case TControlKind::Label: style |= (row.Options & Wrapped) ? SS_CENTER : SS_RIGHT; break;
         case TControlKind::Edit:
         case TControlKind::Memo:
@@ -85,10 +88,13 @@ void CreateControls(HWND window, HINSTANCE instance, HFONT font)
             extended = WS_EX_CLIENTEDGE;
             break;
         case TControlKind::Gauge: className = L"BareGauge"; break;
-        case TControlKind::Button: className = L"BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
+        case TControlKind::Button:
+            className = L"BUTTON";
+            style |= WS_TABSTOP | BS_PUSHBUTTON;
+            break;
         }
-        HWND control = CreateWindowExW(extended, className, text.c_str(), style, group.x + row.Left,
-                                       group.y + row.Top, row.Width, row.Height, window, nullptr, instance, nullptr);
+        HWND control = CreateWindowExW(extended, className, text.c_str(), style, group.x + row.Left, group.y + row.Top,
+                                       row.Width, row.Height, window, nullptr, instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (row.Kind == TControlKind::Gauge) {
             SetWindowLongPtrW(control, 0, reinterpret_cast<LONG_PTR>(font));
@@ -133,13 +139,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         AddFontMemResourceEx(LockResource(LoadResource(instance, resource)), SizeofResource(instance, resource),
                              nullptr, &fonts);
     }
-    HFONT font = CreateFontW(-FontPixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                             L"DejaVu Sans Condensed");
+    HFONT font =
+        CreateFontW(-FontPixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"DejaVu Sans Condensed");
     const std::wstring caption = Wide(MainWindow.Caption) + L" (fenêtre nue)";
-    HWND window = CreateWindowExW(0, L"BareWindow", caption.c_str(), WS_OVERLAPPEDWINDOW, MainWindow.Left,
-                                  MainWindow.Top, MainWindow.Width, MainWindow.Height, nullptr, nullptr, instance,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(0, L"BareWindow", caption.c_str(), WS_OVERLAPPEDWINDOW, MainWindow.Left, MainWindow.Top,
+                        MainWindow.Width, MainWindow.Height, nullptr, nullptr, instance, nullptr);
     CreateControls(window, instance, font);
     ShowWindow(window, show);
     UpdateWindow(window);

@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         perCall.push_back(spent.count() / calls);
     }
     std::sort(perCall.begin(), perCall.end());
-    std::printf("Calculer (worked example): median %.0f ns/op over %d rounds of %d calls (fastest %.0f, slowest %.0f)\n",
-                perCall[perCall.size() / 2], repeats, calls, perCall.front(), perCall.back());
+    std::printf(
+        "Calculer (worked example): median %.0f ns/op over %d rounds of %d calls (fastest %.0f, slowest %.0f)\n",
+        perCall[perCall.size() / 2], repeats, calls, perCall.front(), perCall.back());
     return 0;
 }

@@ -58,8 +58,8 @@ std::wstring Text(HWND window)
         return L"";
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 2000, &copied))
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             2000, &copied))
         return L"";
     text.resize(copied);
     return text;
@@ -135,9 +135,8 @@ std::string Describe(HWND window)
     ClientToScreen(window, &origin);
     std::string out = "{\"hwnd\":" + Handle(window) + ",\"class\":" + Json(ClassOf(window))
                       + ",\"caption\":" + Json(Text(window)) + ",\"outer\":" + Rect(outer) + ",\"client\":["
-                      + std::to_string(origin.x) + "," + std::to_string(origin.y) + ","
-                      + std::to_string(client.right) + "," + std::to_string(client.bottom)
-                      + "],\"dpi\":" + std::to_string(DpiOf(window))
+                      + std::to_string(origin.x) + "," + std::to_string(origin.y) + "," + std::to_string(client.right)
+                      + "," + std::to_string(client.bottom) + "],\"dpi\":" + std::to_string(DpiOf(window))
                       + ",\"visible\":" + (IsWindowVisible(window) ? "true" : "false")
                       + ",\"enabled\":" + (IsWindowEnabled(window) ? "true" : "false")
                       + ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) + ",\"children\":[";
