@@ -1,0 +1,176 @@
+// The places of the window and its controls at 96 dpi, as the rows give them: the outer
+// size and place, fields and gauges in their groups, labels against their right edges,
+// scroll bars only below the controls' extent; and the gauges' picture.
+#include "ViewFixture.h"
+
+#include "Controls.h"
+#include "Gauges.h"
+#include "WindowFont.h"
+
+#include <set>
+
+namespace {
+
+// The row's place plus its group's, at the window's dpi.
+RECT Expected(const TControlRow& row, UINT dpi)
+{
+    int left = row.Left, top = row.Top;
+    if (const char* group = ParentName(row.Parent)) {
+        const TControlRow* groupRow = FindControl(MainControls(), group);
+        left += groupRow->Left;
+        top += groupRow->Top;
+    }
+    return {Scale(left, dpi), Scale(top, dpi), Scale(left + row.Width, dpi), Scale(top + row.Height, dpi)};
+}
+
+TEST_F(ViewTest, WindowHasItsOuterSizePlaceAndCaption)
+{
+    const UINT dpi = FForm1->Dpi();
+    RECT outer;
+    GetWindowRect(FForm1->Handle, &outer);
+    EXPECT_EQ(outer.left, Scale(MainWindow.Left, dpi));
+    EXPECT_EQ(outer.top, Scale(MainWindow.Top, dpi));
+    EXPECT_EQ(outer.right - outer.left, Scale(MainWindow.Width, dpi));
+    EXPECT_EQ(outer.bottom - outer.top, Scale(MainWindow.Height, dpi));
+    EXPECT_EQ(TextOf(FForm1->Handle), MainWindow.Caption);
+}
+
+TEST_F(ViewTest, ControlsSitAtTheirRowsPlaces)
+{
+    const UINT dpi = FForm1->Dpi();
+    for (const TControlRow& row : MainControls()) {
+        SCOPED_TRACE(row.Name);
+        HWND control = FForm1->Control(row.Name);
+        ASSERT_NE(control, nullptr);
+        const RECT place = PlaceInClient(control);
+        const RECT expected = Expected(row, dpi);
+        EXPECT_EQ(place.right, expected.right) << "the right edge";
+        EXPECT_EQ(place.top, expected.top);
+        EXPECT_EQ(place.bottom, expected.bottom);
+        if (row.Kind == TControlKind::Label && !(row.Options & Wrapped)) {
+            // As wide as its text in the window's font.
+            HDC dc = GetDC(control);
+            HGDIOBJ old = SelectObject(dc, FForm1->Font());
+            const std::wstring text = WideTextOf(control);
+            SIZE size = {};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
+            ReleaseDC(control, dc);
+            EXPECT_EQ(place.right - place.left, size.cx);
+            EXPECT_GT(size.cx, 0);
+        } else {
+            EXPECT_EQ(place.left, expected.left);
+        }
+        if (row.Kind != TControlKind::Edit)
+            EXPECT_EQ(TextOf(control), row.Text);
+    }
+}
+
+TEST_F(ViewTest, TheRankLabelTakesTwoLines)
+{
+    const TControlRow* row = FindControl(MainControls(), "Label47");
+    HDC dc = GetDC(FForm1->Label47);
+    HGDIOBJ old = SelectObject(dc, FForm1->Font());
+    const std::wstring text = WideTextOf(FForm1->Label47);
+    RECT box = {0, 0, Scale(row->Width, FForm1->Dpi()), 0};
+    const int height = DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(FForm1->Label47, dc);
+    EXPECT_EQ(height / metrics.tmHeight, 2);
+    EXPECT_TRUE(GetWindowLongW(FForm1->Label47, GWL_STYLE) & SS_CENTER);
+}
+
+TEST_F(ViewTest, TabOrderIsZOrderAndGroupsComeLast)
+{
+    std::vector<HWND> zOrder;
+    for (HWND child = GetWindow(FForm1->Handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        zOrder.push_back(child);
+    const std::vector<HWND> chain = FForm1->TabChain();
+    ASSERT_GE(zOrder.size(), chain.size() + 3);
+    EXPECT_EQ(std::vector<HWND>(zOrder.begin(), zOrder.begin() + static_cast<long>(chain.size())), chain);
+    EXPECT_EQ(std::vector<HWND>(zOrder.end() - 3, zOrder.end()),
+              (std::vector<HWND>{FForm1->GroupBox1, FForm1->GroupBox3, FForm1->GroupBox4}));
+    EXPECT_FALSE(GetWindowLongW(FForm1->Handle, GWL_STYLE) & WS_CLIPCHILDREN);
+    EXPECT_TRUE(GetWindowLongW(FForm1->Edit39, GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(GetWindowLongW(FForm1->Edit39, GWL_STYLE) & WS_TABSTOP) << "read-only, yet focusable";
+}
+
+TEST_F(ViewTest, ScrollBarsShowOnlyBelowTheControlsExtent)
+{
+    const auto bars = [this] {
+        const LONG style = GetWindowLongW(FForm1->Handle, GWL_STYLE);
+        return std::pair<bool, bool>{(style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0};
+    };
+    EXPECT_EQ(bars(), (std::pair<bool, bool>{false, false})) << "the window at its size";
+    RECT outer;
+    GetWindowRect(FForm1->Handle, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    struct Case {
+        int Narrower, Lower;
+        std::pair<bool, bool> Bars;
+    };
+    for (const Case& c : {Case{200, 0, {true, false}}, Case{0, 200, {false, true}}, Case{200, 200, {true, true}},
+                          Case{0, 0, {false, false}}}) {
+        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width - c.Narrower, height - c.Lower,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+        EXPECT_EQ(bars(), c.Bars) << c.Narrower << " " << c.Lower;
+    }
+    // Scrolled to the end and back, the controls follow.
+    SetWindowPos(FForm1->Handle, nullptr, 0, 0, width - 200, height - 200, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const RECT before = PlaceInClient(FForm1->Button1);
+    SendMessageW(FForm1->Handle, WM_HSCROLL, SB_BOTTOM, 0);
+    const RECT after = PlaceInClient(FForm1->Button1);
+    EXPECT_LT(after.left, before.left);
+    SendMessageW(FForm1->Handle, WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(PlaceInClient(FForm1->Button1).left, before.left);
+}
+
+TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
+{
+    Type(FForm1->Edit9, L"420");
+    Type(FForm1->Edit10, L"180");
+    Type(FForm1->Edit11, L"12");
+    Click(FForm1->Button2);
+    ASSERT_EQ(GaugePercent(FForm1->Gauge1), 91);
+
+    RECT client;
+    GetClientRect(FForm1->Gauge1, &client);
+    const int width = client.right, height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(FForm1->Gauge1, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    const auto at = [&](int x, int y) { return pixels[y * width + x] & 0x00FFFFFFu; };
+    // 0x00RRGGBB in the picture.
+    const uint32_t black = 0, white = 0xFFFFFF, bar = 0x008000, inverseBar = 0xFF7FFF;
+    EXPECT_EQ(at(0, 0), black) << "the frame";
+    EXPECT_EQ(at(width - 1, height - 1), black);
+    EXPECT_EQ(at(2, height / 2), bar) << "the bar from the left";
+    EXPECT_EQ(at(width - 3, height / 2), white) << "the back after 91%";
+    const int filled = GaugeFilledWidth(width - 2, 91);
+    EXPECT_EQ(at(filled, height / 2), bar);
+    EXPECT_EQ(at(filled + 2, height / 2), white);
+    std::set<uint32_t> colours;
+    for (int y = 1; y < height - 1; ++y) {
+        for (int x = 1; x < width - 1; ++x)
+            colours.insert(at(x, y));
+    }
+    EXPECT_TRUE(colours.count(inverseBar)) << "the text inverted over the bar";
+    for (const uint32_t colour : colours)
+        EXPECT_TRUE(colour == black || colour == white || colour == bar || colour == inverseBar)
+            << std::hex << colour << ": nothing smoothed";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+} // namespace
