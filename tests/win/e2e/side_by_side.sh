@@ -37,5 +37,5 @@ if [ -f "$root/build-web/web/puissance.html" ]; then
 else
   echo "== no build-web/web: the page is left out"
 fi
-convert "${pictures[@]}" -bordercolor white -border 6 -background white -gravity north +append "$out/side-by-side.png"
+convert "${pictures[@]}" -bordercolor white -border 6 -background white -gravity north +append +repage "$out/side-by-side.png"
 echo "written: $out/windows-framed.png ${pictures[*]} $out/side-by-side.png"
