@@ -8,6 +8,9 @@ from inside wine by WinProbe.exe, at each density:
   * the main window reports that density (GetDpiForWindow);
   * its outer and client sizes are the 96-dpi run's times density / 96;
   * every edit field and button keeps its place and size, times density / 96;
+  * the wrapped label (the rank's) shows its text on two lines, each as wide as at 96 dpi
+    times density / 96 (its ink in the screenshot): a font that grows faster than the
+    label wraps the text elsewhere and cuts its end off;
 and a screenshot of the main window is saved in the --screenshots folder (main-DPI.png).
 The prefix is set back to 96 at the end.
 
@@ -19,9 +22,9 @@ import os
 import sys
 import time
 
-from testing import TestFailure, bound_run, unbound_run
+from testing import Picture, TestFailure, bound_run, unbound_run
 from wine_session import WineSession
-from window_facts import MAIN_TITLE
+from window_facts import LAYOUT, MAIN_TITLE
 
 TIME_LIMIT = 380.0
 DENSITIES = (96, 120, 144, 192)
@@ -29,6 +32,32 @@ DENSITIES = (96, 120, 144, 192)
 
 def close_enough(actual, expected, slack):
     return abs(actual - expected) <= slack
+
+
+def ink_lines(picture, rect):
+    """The text lines inked in a rectangle of a picture: (top, bottom, left, right) of
+    each band of rows holding dark pixels."""
+    x0, y0, width, height = rect
+    lines = []
+    for y in range(max(y0, 0), min(y0 + height, picture.height)):
+        dark = [x for x in range(max(x0, 0), min(x0 + width, picture.width)) if sum(picture.pixel(x, y)) < 300]
+        if not dark:
+            continue
+        if lines and lines[-1][1] >= y - 3:  # a gap of two light rows stays in the line (a descender)
+            top, _, left, right = lines[-1]
+            lines[-1] = (top, y, min(left, dark[0]), max(right, dark[-1]))
+        else:
+            lines.append((y, y, dark[0], dark[-1]))
+    return lines
+
+
+def wrapped_label(main):
+    """The probe's child for the wrapped label of the rows (the rank's)."""
+    texts = [row["text"] for row in LAYOUT.of_kind("Label") if row.get("wrapped")]
+    for child in main["children"]:
+        if child["class"].lower() == "static" and child["text"] in texts:
+            return child
+    raise TestFailure(f"no label shows {texts}")
 
 
 def reading(session, program, dpi, screenshots, title=MAIN_TITLE):
@@ -42,11 +71,16 @@ def reading(session, program, dpi, screenshots, title=MAIN_TITLE):
         state = session.probe(title)
         main = state.main
         print(f"    outer {main['outer']}, client {main['client']}, window dpi {main['dpi']}", flush=True)
-        if screenshots:
-            os.makedirs(screenshots, exist_ok=True)
-            path = os.path.join(screenshots, f"main-{dpi}.png")
-            size = session.grab(session.x_window(title), path)
-            print(f"    screenshot {path} ({size[0]}x{size[1]})", flush=True)
+        folder = screenshots or session.workdir
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, f"main-{dpi}.png")
+        size = session.grab(session.x_window(title), path)
+        print(f"    screenshot {path} ({size[0]}x{size[1]})", flush=True)
+        # No window manager: the X window is the client area, as the rectangles are.
+        label = wrapped_label(main)
+        main["wrapped_lines"] = ink_lines(Picture.from_file(path), label["rect"])
+        print(f"    wrapped label at {label['rect']}: lines (top, bottom, left, right) {main['wrapped_lines']}",
+              flush=True)
         return main
     finally:
         session.stop_process(app)
@@ -66,6 +100,14 @@ def compare(base, main, dpi):
         expected = base["client"][index] * scale
         if not close_enough(main["client"][index], expected, 2 + 0.03 * expected):
             failures.append(f"{what} {main['client'][index]}, expected about {expected:.0f}")
+    lines, base_lines = main["wrapped_lines"], base["wrapped_lines"]
+    if len(lines) != len(base_lines):
+        failures.append(f"the wrapped label shows {len(lines)} lines, {len(base_lines)} at 96 dpi")
+    for number, (line, old) in enumerate(zip(lines, base_lines), 1):
+        width, expected = line[3] - line[2] + 1, (old[3] - old[2] + 1) * scale
+        if not close_enough(width, expected, 3 + 0.15 * expected):
+            failures.append(f"line {number} of the wrapped label is {width} pixels wide, expected about "
+                            f"{expected:.0f} (its text wrapped elsewhere)")
     # The fields and buttons in creation order, which the density does not change.
     kinds = ("edit", "button")
     before = [c for c in base["children"] if c["class"].lower() in kinds and c["visible"]]
