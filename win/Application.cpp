@@ -68,6 +68,12 @@ void TApplication::SetMainForm(TForm& form)
         FMainForm = &form;
 }
 
+void TApplication::FormDestroyed(TForm& form)
+{
+    if (FMainForm == &form)
+        FMainForm = nullptr;
+}
+
 HWND TApplication::InputWindow() const
 {
     for (auto form = FModalForms.rbegin(); form != FModalForms.rend(); ++form) {

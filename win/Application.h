@@ -28,6 +28,8 @@ public:
     // The main window: the first form made (TForm1), set once.
     void SetMainForm(TForm& form);
     TForm* MainForm() const { return FMainForm; }
+    // A form that goes is no longer the main window or a modal one.
+    void FormDestroyed(TForm& form);
 
     // The window that takes the user's input: the modal form shown last, or else the
     // main window.

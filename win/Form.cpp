@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Application.h"
+
 #include "Resources.h"
 #include "Text.h"
 #include "WindowFont.h"
@@ -53,6 +55,8 @@ COLORREF ColorRef(TColor color)
 TForm::~TForm()
 {
     DestroyHandle();
+    if (Application)
+        Application->FormDestroyed(*this);
 }
 
 TForm* TForm::FromHandle(HWND window)

@@ -9,7 +9,6 @@ namespace {
 // The run ends: the end request is taken by the loop, after the queued messages.
 void ExpectTheRunEnds()
 {
-    EXPECT_TRUE(Application->Terminated());
     MSG message;
     bool quit = false;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -21,6 +20,7 @@ void ExpectTheRunEnds()
         Application->HandleMessage(message);
     }
     EXPECT_TRUE(quit);
+    EXPECT_TRUE(Application->Terminated());
 }
 
 TEST_F(ViewTest, QuitterEndsTheRun)

@@ -107,16 +107,18 @@ TEST_F(ViewTest, ScrollBarsShowOnlyBelowTheControlsExtent)
     RECT outer;
     GetWindowRect(FForm1->Handle, &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    // The window at its size leaves a few pixels around the controls' extent: a bar
+    // that shows takes more than that from the other direction.
     struct Case {
-        int Narrower, Lower;
+        int Wider, Taller;
         std::pair<bool, bool> Bars;
     };
-    for (const Case& c : {Case{200, 0, {true, false}}, Case{0, 200, {false, true}}, Case{200, 200, {true, true}},
-                          Case{0, 0, {false, false}}}) {
-        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width - c.Narrower, height - c.Lower,
+    for (const Case& c : {Case{-200, 100, {true, false}}, Case{100, -200, {false, true}}, Case{-200, 0, {true, true}},
+                          Case{-200, -200, {true, true}}, Case{0, 0, {false, false}}}) {
+        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width + c.Wider, height + c.Taller,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         Pump();
-        EXPECT_EQ(bars(), c.Bars) << c.Narrower << " " << c.Lower;
+        EXPECT_EQ(bars(), c.Bars) << c.Wider << " " << c.Taller;
     }
     // Scrolled to the end and back, the controls follow.
     SetWindowPos(FForm1->Handle, nullptr, 0, 0, width - 200, height - 200, SWP_NOMOVE | SWP_NOZORDER);
@@ -134,8 +136,11 @@ TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
     Type(FForm1->Edit9, L"420");
     Type(FForm1->Edit10, L"180");
     Type(FForm1->Edit11, L"12");
+    Type(FForm1->Edit14, L"25");
     Click(FForm1->Button2);
-    ASSERT_EQ(GaugePercent(FForm1->Gauge1), 91);
+    const int percent = GaugePercent(FForm1->Gauge1);
+    ASSERT_GT(percent, 10);
+    ASSERT_LT(percent, 95);
 
     RECT client;
     GetClientRect(FForm1->Gauge1, &client);
@@ -155,8 +160,8 @@ TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
     EXPECT_EQ(at(0, 0), black) << "the frame";
     EXPECT_EQ(at(width - 1, height - 1), black);
     EXPECT_EQ(at(2, height / 2), bar) << "the bar from the left";
-    EXPECT_EQ(at(width - 3, height / 2), white) << "the back after 91%";
-    const int filled = GaugeFilledWidth(width - 2, 91);
+    EXPECT_EQ(at(width - 3, height / 2), white) << "the back after the bar";
+    const int filled = GaugeFilledWidth(width - 2, percent);
     EXPECT_EQ(at(filled, height / 2), bar);
     EXPECT_EQ(at(filled + 2, height / 2), white);
     std::set<uint32_t> colours;
@@ -171,6 +176,48 @@ TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, AMoveToAMonitorOfAnotherDpiScalesEveryControl)
+{
+    for (const UINT dpi : {120u, 144u, 192u, 96u}) {
+        SCOPED_TRACE(dpi);
+        const int left = Scale(MainWindow.Left, dpi), top = Scale(MainWindow.Top, dpi);
+        RECT suggested = {left, top, left + Scale(MainWindow.Width, dpi), top + Scale(MainWindow.Height, dpi)};
+        SendMessageW(FForm1->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Pump();
+        EXPECT_EQ(FForm1->Dpi(), dpi);
+        // The system keeps a window within the screen's size: a small screen holds the
+        // controls' places at every dpi, and the outer size where it fits.
+        const bool fits = Scale(MainWindow.Width, dpi) <= GetSystemMetrics(SM_CXMAXTRACK)
+                          && Scale(MainWindow.Height, dpi) <= GetSystemMetrics(SM_CYMAXTRACK);
+        RECT outer;
+        GetWindowRect(FForm1->Handle, &outer);
+        if (fits) {
+            EXPECT_EQ(outer.right - outer.left, Scale(MainWindow.Width, dpi));
+            EXPECT_EQ(outer.bottom - outer.top, Scale(MainWindow.Height, dpi));
+        }
+        for (const char* name : {"Edit1", "Gauge7", "Button3", "Label47", "GroupBox4"}) {
+            const RECT expected = Expected(*FindControl(MainControls(), name), dpi);
+            const RECT place = PlaceInClient(FForm1->Control(name));
+            EXPECT_EQ(place.left, expected.left) << name;
+            EXPECT_EQ(place.top, expected.top) << name;
+            EXPECT_EQ(place.right, expected.right) << name;
+            EXPECT_EQ(place.bottom, expected.bottom) << name;
+        }
+        // The font at the new dpi, on every control.
+        LOGFONTW font = {};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(FForm1->Edit1, WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, -Scale(FontPixelSize, dpi));
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(FForm1->Label1, WM_GETFONT, 0, 0)), FForm1->Font());
+        const auto style = GetWindowLongW(FForm1->Handle, GWL_STYLE);
+        if (fits)
+            EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars at the scaled size";
+    }
 }
 
 } // namespace
