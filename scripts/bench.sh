@@ -3,8 +3,22 @@
 # "Calculer" on the offscreen window, then start-up, memory and idle wake-ups of the
 # program against a minimal reference window under a virtual X server; then the web page's
 # figures in headless Chromium (bench/web_bench.py).
+#   scripts/bench.sh windows [--runs N]: the Windows program instead, under wine: start-up
+#   to the first paint and private memory against a bare window with the same controls
+#   (bench/win/startup.py), the program file's size, and one "Calculer" (CalculerBench).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "${1:-}" = windows ]; then
+  shift
+  # The Windows build checks its core against the vectors of the default build.
+  [ -f "$root/build/core-vectors.txt" ] || "$root/scripts/build.sh" default
+  (cd "$root" && cmake --preset windows >/dev/null &&
+    cmake --build --preset windows --target Puissance BareWindow CalculerBench WinProbe win_controls_json)
+  w="$root/build-windows"
+  export PYTHONPATH="$root/tests:$root/tests/win/e2e" PUISSANCE_CONTROLS_JSON="$w/controls.json"
+  exec python3 "$root/bench/win/startup.py" "$w/win/Puissance.exe" "$w/bench/win/BareWindow.exe" \
+    "$w/tests/win/e2e/WinProbe.exe" "$w/bench/win/CalculerBench.exe" "$@"
+fi
 "$root/scripts/setup.sh" test
 "$root/scripts/build.sh" default
 "$root/build/bench/core_bench"
