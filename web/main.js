@@ -158,7 +158,7 @@ function CreateControl(row, id) {
 // group the controls that share a line in the window (their middles within one control's
 // height) share a line of the group's grid, and those whose spans across overlap share a
 // column; a wrapped label spans the columns before its line's next control. Columns of
-// labels are as wide as their texts, a column with a gauge takes the rest of the width,
+// labels are as wide as their longest line, a column with a gauge takes the rest of the width,
 // the others are a field's width.
 function GridPlaces(form, elements) {
   for (const group of form.controls.filter((row) => row.kind === 'GroupBox')) {
@@ -200,7 +200,7 @@ function GridPlaces(form, elements) {
     const kinds = columns.map((column) => new Set(column.rows.map((row) => row.kind)));
     elements.get(group.name).style.setProperty('--columns', kinds.map((kind) => {
       if (kind.has('Gauge')) return 'minmax(0, 1fr)';
-      if (kind.size === 1 && kind.has('Label')) return 'max-content';
+      if (kind.size === 1 && kind.has('Label')) return 'min-content';
       return 'var(--field-width)';
     }).join(' '));
   }

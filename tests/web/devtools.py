@@ -357,6 +357,12 @@ class Page:
                                                    "buttons": 1 if kind == "mousePressed" else 0,
                                                    "clickCount": count})
 
+    def tap(self, x, y):
+        """A finger's tap at (x, y): a touch that starts and ends there (touch emulation on)."""
+        point = [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 0}]
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     def drag(self, start, end, steps=5):
         """Presses the left button at `start`, moves to `end` in steps, releases it."""
         self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": start[0], "y": start[1]})
