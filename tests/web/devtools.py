@@ -421,10 +421,12 @@ class Page:
         return self.ax_element_id(nodes[0])
 
     def ax_click(self, role, name):
-        """Clicks the middle of the one control with that role and accessible name."""
+        """Clicks the middle of the one control with that role and accessible name, scrolled
+        into the view first where it lies outside (a page taller than the view)."""
         nodes = self.ax_nodes(role, name)
         if len(nodes) != 1:
             raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
+        self.send("DOM.scrollIntoViewIfNeeded", {"backendNodeId": nodes[0]["backendDOMNodeId"]})
         quad = self.send("DOM.getBoxModel", {"backendNodeId": nodes[0]["backendDOMNodeId"]})["model"]["border"]
         self.click(sum(quad[0::2]) / 4, sum(quad[1::2]) / 4)
 
