@@ -1030,8 +1030,8 @@ def check_one_column(session, width, size):
 @behaviour()
 def FitsPhonesAndTablets(session):
     """At 320×568, 360×800, 390×844 and 768×1024 with touch, the window in one column: no
-    sideways scroll, every field and button at least 44×44 with 16-pixel text and none
-    over another, a statistic's two fields on one line, each gauge on its power's line;
+    sideways scroll, Tab in the rows' tab order, every field and button at least 44×44
+    with 16-pixel text and none over another, a statistic's two fields on one line, each gauge on its power's line;
     narrower than the controls with a mouse, targets of 24×24; in a desktop viewport with
     a mouse every control at its place. The fields ask for a text keyboard (the minus
     sign), their Enter key says "done", a tap waits for no second tap, pinch zoom stays."""
@@ -1047,8 +1047,12 @@ def FitsPhonesAndTablets(session):
             faults.append(f"{name}: inputmode {mode!r}, enterkeyhint {hint!r}, touch-action {action!r}")
     if faults:
         raise TestFailure("; ".join(faults))
+    order = session.layout.tab_order()
     for width, height in PHONES:
         emulate(session, width, height)
+        if width == PHONES[0][0]:
+            stops = [name for name, _ in tab_walk(session, (), len(order) + 1) if name != ""][:len(order)]
+            expect(stops, order[1:] + order[:1], f"the stops of Tab at {width}×{height}")
         check_one_column(session, width, FINGER)
         small = [(name, font) for name, *_, font in targets(session) if font < FINGER_TEXT]
         expect(small, [], f"targets with text under {FINGER_TEXT} pixels at {width}×{height}")
@@ -1067,7 +1071,8 @@ def WorkedExampleByTaps(session):
     """On a 390×844 phone the worked example entered by taps and the on-screen keyboard's
     text input: a tap focuses the field under the finger with the caret in it, the text is
     selected (the phone's "select all") and replaced by one input-method edit; a tap on
-    "Calculer" computes at once."""
+    "Calculer" computes at once; the copy of the address, below the window, fits the view
+    and a finger."""
     layout, page = session.layout, session.page
     emulate(session, 390, 844)
     entries = [(layout.statistic("Sag")[1], example.SAG), (layout.statistic("Int")[1], example.INT)] + \
@@ -1084,6 +1089,11 @@ def WorkedExampleByTaps(session):
         expect(session.value(row["name"]), text, f"{row['name']} after the keyboard's input")
     tap(session, layout.button(CALCULER)["name"])
     check_worked_example(session)
+    # Below the window, the copy of the address within the view and sized for a finger.
+    page.evaluate("document.getElementById('CopyAddress').scrollIntoView({block: 'nearest'})")
+    left, _, width, height = session.rect("CopyAddress")
+    if left < 0 or left + width > 390 or width < FINGER or height < FINGER:
+        raise TestFailure(f"the copy of the address at {left:.1f}, {width:.1f}×{height:.1f}")
     keep_picture(session, "390x844")
 
 
