@@ -157,9 +157,9 @@ function CreateControl(row, id) {
 // The places of the one-column layout (style.css: narrow views and touch screens). In each
 // group the controls that share a line in the window (their middles within one control's
 // height) share a line of the group's grid, and those whose spans across overlap share a
-// column; a wrapped label spans the columns before its line's next control. Columns of
-// labels are as wide as their longest line, a column with a gauge takes the rest of the width,
-// the others are a field's width.
+// column; a wrapped label spans the columns before its line's next control. A column of
+// labels is as wide as its longest label, a column with a gauge takes the rest of the
+// width, the others are a field's width.
 function GridPlaces(form, elements) {
   for (const group of form.controls.filter((row) => row.kind === 'GroupBox')) {
     const rows = form.controls.filter((row) => row.parent === group.name);

@@ -970,7 +970,8 @@ def emulate(session, width, height, touch=True):
     session.page.send("Emulation.setDeviceMetricsOverride",
                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
     session.page.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
-    expect(session.page.evaluate("matchMedia('(pointer: coarse)').matches"), touch, f"a coarse pointer at {width}×{height}")
+    expect(session.page.evaluate("matchMedia('(pointer: coarse)').matches"), touch,
+           f"a coarse pointer at {width}×{height}")
 
 
 def keep_picture(session, suffix):
@@ -1112,7 +1113,7 @@ def BoxesFitAPhone(session):
     for count in (1, 2):
         messages.append(session.wait_box("after the letter"))
         box = page.evaluate("""(() => { const d = document.getElementById('ErrorBox');
-            d.closes = d.closes || 0; if (!d.counted) { d.counted = true; d.addEventListener('close', () => d.closes++); }
+            if (!d.counted) { d.counted = true; d.closes = 0; d.addEventListener('close', () => d.closes++); }
             return [d, d.querySelector('.Ok'), d.querySelector('.CloseBox')].map(e => {
                 const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }); })()""")
         check_inside(box[0], (320, 568), "the error box")
