@@ -61,6 +61,14 @@ def main_window(layout):
     return next(iter(layout["windows"].values()))
 
 
+def controls_width(layout):
+    """The main window's controls side by side: its extent less the margin at their left.
+    A narrower view (or a touch screen) gets the one-column layout (style.css)."""
+    window = main_window(layout)
+    left = min(row["left"] for row in window["controls"] if row["parent"] is None)
+    return window["extentRight"] - left
+
+
 def manifest(layout, icon_src, start=None):
     title = layout["applicationTitle"]
     places = {"id": start, "start_url": start, "scope": start} if start else {}
@@ -96,18 +104,19 @@ def main():
     args = parser.parse_args()
 
     template = read(os.path.join(args.sources, "index.html"))
-    style = read(os.path.join(args.sources, "style.css"))
     main_js = read(os.path.join(args.sources, "main.js"))
     module_js = read(args.module)
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
+    style = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@", str(controls_width(layout)))
     icon = read(args.icon, "rb")
 
     # The site: the sources as they are, beside the module, the font and the icon.
     site = os.path.join(args.out, "site")
     os.makedirs(site, exist_ok=True)
-    for name in ("style.css", "main.js", "start.js"):
+    write(os.path.join(site, "style.css"), style)
+    for name in ("main.js", "start.js"):
         shutil.copyfile(os.path.join(args.sources, name), os.path.join(site, name))
     shutil.copyfile(args.module, os.path.join(site, module_name))
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))

@@ -110,8 +110,11 @@ function CreateControl(row, id) {
       if (row.wrapped) element.classList.add('Wrapped');
       break;
     case 'Edit':
+      // A text keyboard, which has the minus sign on every phone. Enter in a field presses
+      // nothing (the window has no default button): the key says "done", not "go".
       element = document.createElement('input');
       element.type = 'text';
+      element.enterKeyHint = 'done';
       element.autocomplete = 'off';
       element.spellcheck = false;
       element.value = row.text;
@@ -129,6 +132,7 @@ function CreateControl(row, id) {
       element.setAttribute('aria-valuemin', '0');
       element.setAttribute('aria-valuemax', '100');
       element.style.color = row.color;
+      GaugeSizes.observe(element);
       break;
     case 'Button':
       element = document.createElement('button');
@@ -150,6 +154,58 @@ function CreateControl(row, id) {
   return element;
 }
 
+// The places of the one-column layout (style.css: narrow views and touch screens). In each
+// group the controls that share a line in the window (their middles within one control's
+// height) share a line of the group's grid, and those whose spans across overlap share a
+// column; a wrapped label spans the columns before its line's next control. A column of
+// labels is as wide as its longest label, a column with a gauge takes the rest of the
+// width, the others are a field's width.
+function GridPlaces(form, elements) {
+  for (const group of form.controls.filter((row) => row.kind === 'GroupBox')) {
+    const rows = form.controls.filter((row) => row.parent === group.name);
+    const middle = (row) => row.top + row.height / 2;
+    const lines = [];
+    for (const row of [...rows].sort((a, b) => middle(a) - middle(b))) {
+      const line = lines[lines.length - 1];
+      if (line && middle(row) < line.bottom) {
+        line.rows.push(row);
+        line.bottom = Math.max(line.bottom, row.top + row.height);
+      } else {
+        lines.push({ rows: [row], bottom: row.top + row.height });
+      }
+    }
+    const columns = [];
+    for (const row of [...rows].filter((r) => !r.wrapped).sort((a, b) => a.left - b.left)) {
+      const column = columns[columns.length - 1];
+      if (column && row.left < column.right) {
+        column.rows.push(row);
+        column.right = Math.max(column.right, row.left + row.width);
+      } else {
+        columns.push({ rows: [row], right: row.left + row.width });
+      }
+    }
+    const columnOf = new Map(columns.flatMap((column, at) => column.rows.map((row) => [row, at + 1])));
+    lines.forEach((line, at) => {
+      for (const row of line.rows) {
+        const style = elements.get(row.name).style;
+        style.gridRow = String(at + 1);
+        if (!row.wrapped) {
+          style.gridColumn = String(columnOf.get(row));
+          continue;
+        }
+        const next = line.rows.filter((other) => !other.wrapped).map((other) => columnOf.get(other));
+        style.gridColumn = next.length > 0 ? `1 / ${Math.min(...next)}` : '1 / -1';
+      }
+    });
+    const kinds = columns.map((column) => new Set(column.rows.map((row) => row.kind)));
+    elements.get(group.name).style.setProperty('--columns', kinds.map((kind) => {
+      if (kind.has('Gauge')) return 'minmax(0, 1fr)';
+      if (kind.size === 1 && kind.has('Label')) return 'min-content';
+      return 'var(--field-width)';
+    }).join(' '));
+  }
+}
+
 // The controls of a window into `client`, each in its parent, in the rows' order (which
 // gives the tab order); the elements' ids are the rows' names after `prefix`.
 function BuildControls(form, client, prefix) {
@@ -163,6 +219,10 @@ function BuildControls(form, client, prefix) {
 }
 
 const Gauges = new Map(); // canvas -> {value, text}
+// A gauge whose size changes (the one-column layout) is drawn again at its new size.
+const GaugeSizes = new ResizeObserver((entries) => {
+  for (const { target } of entries) if (Gauges.has(target)) DrawGauge(target);
+});
 const TextMask = document.createElement('canvas');
 
 // The gauge as a bar over the inner rectangle (the canvas; its border is the frame):
@@ -422,6 +482,20 @@ Closed.querySelector('button').addEventListener('click', () => {
   ShowAddress();
 });
 
+// The field being typed in stays in sight above a phone's on-screen keyboard, which
+// shrinks the visual viewport.
+if (window.visualViewport) {
+  window.visualViewport.addEventListener('resize', () => {
+    const field = document.activeElement;
+    if (!(field instanceof HTMLInputElement || field instanceof HTMLTextAreaElement)) return;
+    const place = field.getBoundingClientRect();
+    const view = window.visualViewport;
+    if (place.top < view.offsetTop || place.bottom > view.offsetTop + view.height) {
+      field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+  });
+}
+
 // The first focus in the main window runs its activation; the first field in tab order
 // gets the focus with its text selected.
 function FirstFocus() {
@@ -518,7 +592,7 @@ function Build() {
   Form1.id = MainWindow.name;
   Form1.style.width = `${MainWindow.extentRight}px`;
   Form1.style.height = `${MainWindow.extentBottom}px`;
-  BuildControls(MainWindow, Form1, '');
+  GridPlaces(MainWindow, BuildControls(MainWindow, Form1, ''));
   Form1.addEventListener('input', (event) => {
     const field = event.target;
     if (field instanceof HTMLInputElement && !Writing) {

@@ -357,6 +357,12 @@ class Page:
                                                    "buttons": 1 if kind == "mousePressed" else 0,
                                                    "clickCount": count})
 
+    def tap(self, x, y):
+        """A finger's tap at (x, y): a touch that starts and ends there (touch emulation on)."""
+        point = [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 0}]
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     def drag(self, start, end, steps=5):
         """Presses the left button at `start`, moves to `end` in steps, releases it."""
         self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": start[0], "y": start[1]})
@@ -415,10 +421,12 @@ class Page:
         return self.ax_element_id(nodes[0])
 
     def ax_click(self, role, name):
-        """Clicks the middle of the one control with that role and accessible name."""
+        """Clicks the middle of the one control with that role and accessible name, scrolled
+        into the view first where it lies outside (a page taller than the view)."""
         nodes = self.ax_nodes(role, name)
         if len(nodes) != 1:
             raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
+        self.send("DOM.scrollIntoViewIfNeeded", {"backendNodeId": nodes[0]["backendDOMNodeId"]})
         quad = self.send("DOM.getBoxModel", {"backendNodeId": nodes[0]["backendDOMNodeId"]})["model"]["border"]
         self.click(sum(quad[0::2]) / 4, sum(quad[1::2]) / 4)
 
