@@ -5,55 +5,87 @@
 #include <oleacc.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-IAccPropServices* Services = nullptr;
-bool Tried = false;
+// One annotation of a control: a text property, or its role.
+struct TAnnotation {
+    HWND Control;
+    const MSAAPROPID* Property;
+    std::wstring Text;
+    bool operator==(const TAnnotation&) const = default;
+};
 
-IAccPropServices* PropServices()
+bool Asked = false;
+bool ComStarted = false;
+IAccPropServices* Services = nullptr;
+// The annotations made before any assistive technology asked, each control's latest.
+std::vector<TAnnotation> Pending;
+
+void Apply(const TAnnotation& annotation)
 {
-    if (!Tried) {
-        Tried = true;
-        void* services = nullptr;
-        if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                       &services)))
-            Services = static_cast<IAccPropServices*>(services);
+    if (!Services)
+        return;
+    if (annotation.Property == &PROPID_ACC_ROLE) {
+        VARIANT role = {};
+        role.vt = VT_I4;
+        role.lVal = ROLE_SYSTEM_PROGRESSBAR;
+        Services->SetHwndProp(annotation.Control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE,
+                              role);
+    } else {
+        Services->SetHwndPropStr(annotation.Control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 *annotation.Property, annotation.Text.c_str());
     }
-    return Services;
 }
 
-void SetString(HWND control, const MSAAPROPID& property, std::string_view text)
+void Annotate(TAnnotation annotation)
 {
-    IAccPropServices* services = PropServices();
-    if (!services)
+    if (Asked) {
+        Apply(annotation);
         return;
-    std::wstring wide = Wide(text);
-    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, wide.c_str());
+    }
+    for (TAnnotation& pending : Pending) {
+        if (pending.Control == annotation.Control && pending.Property == annotation.Property) {
+            pending.Text = std::move(annotation.Text);
+            return;
+        }
+    }
+    Pending.push_back(std::move(annotation));
 }
 
 } // namespace
 
 void SetAccessibleName(HWND control, std::string_view name)
 {
-    SetString(control, PROPID_ACC_NAME, name);
+    Annotate({control, &PROPID_ACC_NAME, Wide(name)});
 }
 
 void SetAccessibleValue(HWND control, std::string_view value)
 {
-    SetString(control, PROPID_ACC_VALUE, value);
+    Annotate({control, &PROPID_ACC_VALUE, Wide(value)});
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void SetProgressBarRole(HWND control)
 {
-    IAccPropServices* services = PropServices();
-    if (!services)
+    Annotate({control, &PROPID_ACC_ROLE, {}});
+}
+
+void AccessibilityAsked()
+{
+    if (Asked)
         return;
-    VARIANT role = {};
-    role.vt = VT_I4;
-    role.lVal = ROLE_SYSTEM_PROGRESSBAR;
-    services->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, role);
+    Asked = true;
+    ComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    void* services = nullptr;
+    if (SUCCEEDED(
+            CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &services)))
+        Services = static_cast<IAccPropServices*>(services);
+    for (const TAnnotation& annotation : Pending)
+        if (IsWindow(annotation.Control))
+            Apply(annotation);
+    Pending.clear();
 }
 
 void ReleaseAccessibility()
@@ -61,5 +93,9 @@ void ReleaseAccessibility()
     if (Services)
         Services->Release();
     Services = nullptr;
-    Tried = false;
+    if (ComStarted)
+        CoUninitialize();
+    ComStarted = false;
+    Asked = false;
+    Pending.clear();
 }

@@ -48,7 +48,6 @@ std::wstring ProgramTitle()
 TApplication::TApplication()
 {
     PrepareProcess();
-    FComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     FTitle = ProgramTitle();
     Application = this;
 }
@@ -56,8 +55,6 @@ TApplication::TApplication()
 TApplication::~TApplication()
 {
     ReleaseAccessibility();
-    if (FComStarted)
-        CoUninitialize();
     if (Application == this)
         Application = nullptr;
 }

@@ -64,7 +64,6 @@ private:
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FModalForms; // shown modally, innermost last
     bool FTerminated = false;
-    bool FComStarted = false;
 };
 
 extern TApplication* Application;

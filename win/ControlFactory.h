@@ -21,5 +21,5 @@ HWND CreateControl(const TControlRow& row, const std::wstring& text, HWND parent
 // The control's place in the window's client area at `dpi` (before scrolling): the row's
 // place, plus its group's place for a control in a group. A label that is not Wrapped
 // is as wide as its text in the font selected into `measure`, and keeps the row's
-// right edge.
+// right edge; a Wrapped one shows its 96-dpi lines whole in that font.
 RECT ControlPlace(const TControlRow& row, std::span<const TControlRow> rows, UINT dpi, HDC measure);

@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Accessibility.h"
+
 #include "Application.h"
 
 #include "Resources.h"
@@ -135,6 +137,8 @@ LRESULT CALLBACK TForm::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!form)
         return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_GETOBJECT)
+        AccessibilityAsked();
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         form->Handle = nullptr;

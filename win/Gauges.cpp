@@ -1,5 +1,7 @@
 #include "Gauges.h"
 
+#include "Accessibility.h"
+
 #include "Controls.h"
 #include "Text.h"
 
@@ -140,6 +142,7 @@ LRESULT CALLBACK GaugeProc(HWND gauge, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_PRINTCLIENT: Paint(gauge, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1; // the paint covers every pixel
+    case WM_GETOBJECT: AccessibilityAsked(); break;
     case WM_SETFONT: {
         if (HFONT old = reinterpret_cast<HFONT>(Word(gauge, FontIndex)))
             DeleteObject(old);

@@ -120,6 +120,12 @@ def main(wine_run, msi, exe, version, product, company):
     check(not left, f"left after removal: {left}")
     check(not sorted(before - after), f"removed what was there before: {sorted(before - after)}")
     check(uninstall_entry(wine_run, code) is None, "the uninstall entry is still there")
+    # msiexec started wine's desktop process with no display; left running, it would hold
+    # the windows of the next tests, which have one, inactive. The next program starts a
+    # new wine server.
+    server = "/usr/lib/wine/wineserver" if os.path.exists("/usr/lib/wine/wineserver") else "wineserver"
+    subprocess.run([server, "-k"],
+                   env=dict(os.environ, WINEPREFIX=prefix), check=False)
 
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)
