@@ -12,11 +12,14 @@ if [ "${1:-}" = windows ]; then
   shift
   # The Windows build checks its core against the vectors of the default build.
   [ -f "$root/build/core-vectors.txt" ] || "$root/scripts/build.sh" default
+  # The program as users get it (the release build, without the tests' software type);
+  # the yardstick and the tools from the test build.
   (cd "$root" && cmake --preset windows >/dev/null &&
-    cmake --build --preset windows --target Puissance BareWindow CalculerBench WinProbe win_controls_json)
+    cmake --build --preset windows --target BareWindow CalculerBench WinProbe win_controls_json &&
+    cmake --preset windows-release >/dev/null && cmake --build --preset windows-release --target Puissance)
   w="$root/build-windows"
   export PYTHONPATH="$root/tests:$root/tests/win/e2e" PUISSANCE_CONTROLS_JSON="$w/controls.json"
-  exec python3 "$root/bench/win/startup.py" "$w/win/Puissance.exe" "$w/bench/win/BareWindow.exe" \
+  exec python3 "$root/bench/win/startup.py" "$root/build-windows-release/win/Puissance.exe" "$w/bench/win/BareWindow.exe" \
     "$w/tests/win/e2e/WinProbe.exe" "$w/bench/win/CalculerBench.exe" "$@"
 fi
 "$root/scripts/setup.sh" test
