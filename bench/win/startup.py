@@ -22,7 +22,6 @@ PYTHONPATH must name tests/ and tests/win/e2e/, PUISSANCE_CONTROLS_JSON the buil
 controls.json (scripts/bench.sh windows sets them).
 """
 import argparse
-import ctypes
 import os
 import statistics
 import subprocess
@@ -32,31 +31,10 @@ import time
 from testing import stop
 from wine_session import WINE_RUN, WineSession
 from window_facts import LAYOUT, MAIN_TITLE
+from xpixel import X11, pixel
 
-X11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-X11.XOpenDisplay.restype = ctypes.c_void_p
-X11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-X11.XDefaultRootWindow.restype = ctypes.c_ulong
-X11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-X11.XGetImage.restype = ctypes.c_void_p
-X11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-X11.XGetPixel.restype = ctypes.c_ulong
-X11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-X11.XDestroyImage.argtypes = [ctypes.c_void_p]
-ZPixmap = 2
-AllPlanes = 0xFFFFFFFF
 WHITE = 0xFFFFFF
 BARE_TITLE = MAIN_TITLE + " (fenêtre nue)"
-
-
-def pixel(display, root, x, y):
-    image = X11.XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap)
-    if not image:
-        return 0
-    value = X11.XGetPixel(image, 0, 0)
-    X11.XDestroyImage(image)
-    return value & 0xFFFFFF
 
 
 def windows_process(exe):

@@ -19,16 +19,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh)
 
-# The tests compare the x87 type with the software one, which needs Boost's headers; they
-# do not depend on the target, and are shown to the compiler through a folder that holds
-# nothing but a link to them, so that no other header of the build machine slips in.
-get_property(_puissance_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
-if(NOT _puissance_in_try_compile)
-  set(_puissance_boost_only "${CMAKE_BINARY_DIR}/boost-only-include")
-  file(MAKE_DIRECTORY "${_puissance_boost_only}")
-  if(NOT EXISTS "${_puissance_boost_only}/boost")
-    file(CREATE_LINK /usr/include/boost "${_puissance_boost_only}/boost" SYMBOLIC)
-  endif()
-  set(Boost_INCLUDE_DIR "${_puissance_boost_only}" CACHE PATH "Boost headers for the target")
-  set(Boost_NO_BOOST_CMAKE ON CACHE BOOL "")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/BoostOnlyInclude.cmake)
