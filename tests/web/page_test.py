@@ -1247,7 +1247,7 @@ def contrast_audit(session, what):
     page, faults = session.page, []
     count = page.evaluate(f"""(() => {{ let n = 0;
         for (const e of document.querySelectorAll({json.dumps(TEXTS)})) {{
-          const text = e.value ?? e.textContent;
+          const text = e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ? e.value : e.textContent;
           if (e.getClientRects().length === 0 || !text || !text.trim() || e.closest('dialog:not([open])')) continue;
           let under = e;  // for a field, whose text the browser's check skips: its own face
           while (under && getComputedStyle(under).backgroundColor === 'rgba(0, 0, 0, 0)') under = under.parentElement;
@@ -1302,7 +1302,13 @@ def DarkDesktop(session):
     expect(light_green, "rgb(0, 128, 0)", "the boosted Sag's green in the light scheme")
     gauges = gauge_pictures(session)
     contrast_audit(session, "in the light scheme")
+    # The page opened anew in the dark scheme, the gauges drawn in it.
     prefer(session, "dark")
+    address = page.evaluate("location.href").split("#")[0]
+    page.open("about:blank", ready=False)
+    page.open(address)
+    type_worked_example(session)
+    session.expect_no_box("after the worked example in the dark scheme")
     keep_picture(session, "dark")
     # Around the window and inside it, past the controls' extent, is the window's face.
     width, height = page.evaluate("[innerWidth, innerHeight]")
