@@ -1259,6 +1259,7 @@ def contrast_audit(session, what):
     nodes = page.send("DOM.querySelectorAll", {"nodeId": root, "selector": "[data-audit]"})["nodeIds"]
     expect(len(nodes), count, f"the texts audited {what}")
     worst = None
+    face, _ = parse_colour(session.css_color("var(--face)"))
     for node in nodes:
         attributes = page.send("DOM.getAttributes", {"nodeId": node})["attributes"]
         attributes = dict(zip(attributes[::2], attributes[1::2]))
@@ -1271,7 +1272,6 @@ def contrast_audit(session, what):
         for css in behind:
             colour, alpha = parse_colour(css)
             # A translucent colour over the window's face, which is under every box.
-            face, _ = parse_colour(session.css_color("var(--face)"))
             colour = tuple(alpha * c + (1 - alpha) * f for c, f in zip(colour, face))
             ratio = contrast(text, colour)
             name = attributes.get("id") or attributes.get("class")
@@ -1301,6 +1301,12 @@ def DarkDesktop(session):
     light_green = session.color(boosted["name"])
     expect(light_green, "rgb(0, 128, 0)", "the boosted Sag's green in the light scheme")
     gauges = gauge_pictures(session)
+    # The light scheme's colours are the system's, as before there was a dark one.
+    width, height = page.evaluate("[innerWidth, innerHeight]")
+    expect(page.screenshot((width - 20, height - 20, 10, 10)).pixel(5, 5), parse_rgb(session.css_color("ButtonFace")),
+           "the page around the window in the light scheme")
+    expect(background_and_text(session, layout.rank()["name"])[0], parse_rgb(session.css_color("Field")),
+           "the rank field's face in the light scheme")
     contrast_audit(session, "in the light scheme")
     # The page opened anew in the dark scheme, the gauges drawn in it.
     prefer(session, "dark")
@@ -1311,7 +1317,6 @@ def DarkDesktop(session):
     session.expect_no_box("after the worked example in the dark scheme")
     keep_picture(session, "dark")
     # Around the window and inside it, past the controls' extent, is the window's face.
-    width, height = page.evaluate("[innerWidth, innerHeight]")
     around = page.screenshot((width - 20, height - 20, 10, 10)).pixel(5, 5)
     dark(around, "the page around the window", faults)
     frame = session.element(layout.statistic("Force")[0]["parent"])
@@ -1320,6 +1325,8 @@ def DarkDesktop(session):
           for (let x = r.left + 4; x < r.right - 4; x += 2)
             if (document.elementFromPoint(x, y)?.classList.contains('Frame')) return [x, y];
         return null; }})()""")
+    if face is None:
+        raise TestFailure("no point of the pure Force field's group clear of its controls")
     inside = page.screenshot((face[0], face[1], 1, 1)).pixel(0, 0)
     dark(inside, "the window's face inside a group", faults)
     if inside != around:
