@@ -234,7 +234,9 @@ def main():
         "};",
         loader,
         replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
-        f"Start({factory}, {{ layout: PuissanceLayout, font: Decode(PuissanceFont).buffer, wasmBinary: Decode(PuissanceWasm) }});",
+        # The font and the module's code decoded when the page asks for them, after its first paint.
+        f"Start({factory}, {{ layout: PuissanceLayout, get font() {{ return Decode(PuissanceFont).buffer; }}, "
+        "get wasmBinary() { return Decode(PuissanceWasm); } });",
         "",
     ])
     if "</script" in script.lower() or "</style" in style.lower():

@@ -632,10 +632,18 @@ function Build() {
   for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
 }
 
+// The end of the frame being drawn: what the page has shown is painted by then.
+const NextPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
 async function Run(Factory, resources) {
-  // The window as it opens is drawn first, from the state the module gave when the page
-  // was built, while the module is made; it takes no input until its own module is there
-  // and has been activated.
+  // The window as it opens is in the page already (web/assemble.py): the browser paints it
+  // before the page's work begins. The module is then made, compiled while the page adopts
+  // the window and draws its gauges from the state the module gave when the page was
+  // built; the window takes no input until its own module is there and has been activated.
+  await NextPaint();
+  const { wasmBinary } = resources;
+  const made = Factory(wasmBinary ? { wasmBinary } : {});
+  made.catch(() => {}); // its failure is Run's, once awaited below
   Layout = resources.layout;
   Build();
   Form1.inert = true;
@@ -647,8 +655,7 @@ async function Run(Factory, resources) {
     (error) => console.warn('The page font did not load:', error),
   );
   for (const update of Layout.opening) Apply(update);
-  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-  Module = new TModule(await Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}));
+  Module = new TModule(await made);
   Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();
