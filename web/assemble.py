@@ -227,6 +227,7 @@ def main():
         "const PuissanceFont = " + json.dumps(base64.b64encode(read(args.font, "rb")).decode()) + ";",
         "const PuissanceLayout = " + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";",
         "const Decode = (text) => {",
+        "  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);",
         "  const binary = atob(text);",
         "  const bytes = new Uint8Array(binary.length);",
         "  for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);",

@@ -637,9 +637,11 @@ const NextPaint = () => new Promise((resolve) => requestAnimationFrame(() => set
 
 async function Run(Factory, resources) {
   // The window as it opens is in the page already (web/assemble.py): the browser paints it
-  // before the page's work begins. The module is then made, compiled while the page adopts
-  // the window and draws its gauges from the state the module gave when the page was
-  // built; the window takes no input until its own module is there and has been activated.
+  // before the page's work begins (the module's compilation started earlier would share
+  // the processor with that first paint). The module is then made, compiled while the page
+  // adopts the window and draws its gauges from the state the module gave when the page
+  // was built; the window takes no input until its own module is there and has been
+  // activated.
   await NextPaint();
   const { wasmBinary } = resources;
   const made = Factory(wasmBinary ? { wasmBinary } : {});
