@@ -10,7 +10,10 @@
                     the module's loader, main.js and the module's code and the font in
                     base64, all allowed by their hashes in the content security policy.
 
-The title and the manifest's names come from the windows' rows (controls.json).
+The title and the manifest's names come from the windows' rows (controls.json), and so
+does the main window as it opens (its opening state), written into both pages' HTML with
+its places as CSS rules of its elements' ids, so that the browser paints it before any
+script runs; main.js adopts those elements.
 """
 import argparse
 import base64
