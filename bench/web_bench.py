@@ -5,12 +5,13 @@
     Web.PageSize, tests/web/page_size_test.py, holds it to its limit); the site's
     files too, for comparison;
   * first paint: from navigation to the first paint of the filled window (the page's
-    first contentful paint: the page draws the window as it opens, boosted fields
-    filled, from the state its module gave at build time, before the module is made),
-    against a plain HTML page with the same controls at the same places and no script,
-    both opened from disk, alternately, in the same browser; the median of each and
-    their ratio (target: at most 1.5); and when the page is ready for input (the first
-    frame after window.puissanceReady resolves);
+    first contentful paint: the build writes the window as it opens, boosted fields
+    filled, from the state its module gave at build time, into the page, which the
+    browser paints before any script runs), against a plain HTML page with the same
+    controls at the same places and no script, both opened from disk, alternately, in
+    the same browser; the median of each and their ratio (target: at most 1.2); and when
+    the page is ready for input (the first frame after window.puissanceReady resolves;
+    target: at most 1.5 times the plain page's first paint);
   * "Calculer": the time of one press after the first, on the worked example typed with
     real keys: `button.click()` dispatched in the page, timed with performance.now(), the
     median of 100 (target: under 1 ms).
@@ -139,8 +140,8 @@ def first_paints(web_dir, layout, runs):
           f"(DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms; puissanceReady "
           f"{medians['page ready']:.1f} ms, the first frame after it {medians['page interactive']:.1f} ms)")
     print(f"  plain HTML, same controls, no script: {medians['reference']:.1f} ms")
-    print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.5); ready for input: "
-          f"{medians['page interactive'] / medians['reference']:.2f}")
+    print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.2); ready for input: "
+          f"{medians['page interactive'] / medians['reference']:.2f} (target at most 1.5)")
 
 
 def calculer_time(web_dir, layout_path, clicks):

@@ -10,7 +10,10 @@
                     the module's loader, main.js and the module's code and the font in
                     base64, all allowed by their hashes in the content security policy.
 
-The title and the manifest's names come from the windows' rows (controls.json).
+The title and the manifest's names come from the windows' rows (controls.json), and so
+does the main window as it opens (its opening state), written into both pages' HTML with
+its places as CSS rules of its elements' ids, so that the browser paints it before any
+script runs; main.js adopts those elements.
 """
 import argparse
 import base64
@@ -18,6 +21,7 @@ import hashlib
 from html import escape
 import json
 import os
+import re
 import shutil
 import urllib.parse
 
@@ -69,6 +73,87 @@ def controls_width(layout):
     return window["extentRight"] - left
 
 
+def opened_rows(layout):
+    """The main window's rows with the texts, colours and gauge values its opening state
+    gives them (the module's first update and first activation, as main.js applies them)."""
+    rows = {row["name"]: dict(row) for row in main_window(layout)["controls"]}
+    for update in layout["opening"]:
+        for change in update["changed"]:
+            row = rows[change["name"]]
+            row["text"] = change["text"]
+            if "value" in change:
+                row["value"] = change["value"]
+            if "color" in change:
+                row["color"] = change["color"]
+    return list(rows.values())
+
+
+def element_id(name):
+    if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", name):
+        raise SystemExit(f"assemble.py: {name!r} is not a plain name for an id and a selector")
+    return name
+
+
+def window_markup(layout):
+    """The main window as main.js builds it, its controls in the rows' order (the tab
+    order) in their parents, as it opens: written into the page so that the browser
+    paints it before any script runs; main.js adopts these elements. It takes no input
+    (inert) until the module is ready."""
+    name, window = next(iter(layout["windows"].items()))
+    rows = opened_rows(layout)
+    children = {}
+    for row in rows:
+        children.setdefault(row["parent"], []).append(row)
+
+    def control(row):
+        kind = row["kind"]
+        text = escape(row["text"], quote=False)
+        attributes = f' id="{element_id(row["name"])}"'
+        if row["accessibleName"] is not None:
+            attributes += f' aria-label="{attribute(row["accessibleName"])}"'
+        inner = "".join(control(child) for child in children.get(row["name"], []))
+        if kind == "GroupBox":
+            return (f'<div role="group"{attributes} class="GroupBox"><div class="Frame"></div>'
+                    f'<span class="Caption" aria-hidden="true">{text}</span>{inner}</div>')
+        if kind == "Label":
+            wrapped = "Wrapped " if row["wrapped"] else ""
+            return f'<div{attributes} class="{wrapped}Label">{text}</div>'
+        if kind == "Edit":
+            readonly = " readonly" if row["readOnly"] else ""
+            return (f'<input type="text" enterkeyhint="done" autocomplete="off" spellcheck="false" '
+                    f'value="{attribute(row["text"])}"{readonly}{attributes} class="Edit">')
+        if kind == "Memo":
+            readonly = " readonly" if row["readOnly"] else ""
+            return f'<textarea{readonly} spellcheck="false"{attributes} class="Memo">{text}</textarea>'
+        if kind == "Gauge":
+            value = f' aria-valuenow="{row["value"]}" aria-valuetext="{attribute(row["text"])}"' if "value" in row else ""
+            return (f'<canvas role="progressbar" aria-valuemin="0" aria-valuemax="100"{value}'
+                    f'{attributes} class="Gauge"></canvas>')
+        if kind == "Button":
+            return f'<button type="button"{attributes} class="Button">{text}</button>'
+        raise SystemExit(f"assemble.py: unknown control kind {kind}")
+
+    body = "".join(control(row) for row in children.get(None, []))
+    return f'<div class="MainWindow" id="{element_id(name)}" inert>{body}</div>'
+
+
+def window_places(layout):
+    """The main window's places, sizes and opening colours as rules of its elements' ids
+    (a page whose policy allows no style attributes): the main window's size, each
+    control's place and the groups' frame line."""
+    name, window = next(iter(layout["windows"].items()))
+    rules = [
+        f":root{{--font-size:{layout['fontPixelSize']}px;--line-height:{layout['textHeight']}px}}",
+        f"#{element_id(name)}{{width:{window['extentRight']}px;height:{window['extentBottom']}px}}",
+        f"#{element_id(name)} .GroupBox>.Frame{{top:{layout['groupFrameTop']}px}}",
+    ]
+    for row in opened_rows(layout):
+        color = f";color:{row['color']}" if row.get("color") else ""
+        rules.append(f"#{element_id(row['name'])}{{left:{row['left']}px;top:{row['top']}px;"
+                     f"width:{row['width']}px;height:{row['height']}px{color}}}")
+    return "\n/* The main window's places, from its rows (written by the build). */\n" + "\n".join(rules) + "\n"
+
+
 def manifest(layout, icon_src, start=None):
     title = layout["applicationTitle"]
     places = {"id": start, "start_url": start, "scope": start} if start else {}
@@ -91,6 +176,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script):
         "@MANIFEST@": attribute(manifest_href),
         "@ICON@": attribute(icon_href),
         "@STYLE@": style,
+        "@MAIN_WINDOW@": window_markup(layout),
         "@SCRIPT@": script,
     }.items():
         html = replace_once(html, key, value)
@@ -109,7 +195,7 @@ def main():
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
-    style = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@", str(controls_width(layout)))
+    style = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@", str(controls_width(layout))) + window_places(layout)
     icon = read(args.icon, "rb")
 
     # The site: the sources as they are, beside the module, the font and the icon.
@@ -144,6 +230,7 @@ def main():
         "const PuissanceFont = " + json.dumps(base64.b64encode(read(args.font, "rb")).decode()) + ";",
         "const PuissanceLayout = " + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";",
         "const Decode = (text) => {",
+        "  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);",
         "  const binary = atob(text);",
         "  const bytes = new Uint8Array(binary.length);",
         "  for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);",
@@ -151,7 +238,9 @@ def main():
         "};",
         loader,
         replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
-        f"Start({factory}, {{ layout: PuissanceLayout, font: Decode(PuissanceFont).buffer, wasmBinary: Decode(PuissanceWasm) }});",
+        # The font and the module's code decoded when the page asks for them, after its first paint.
+        f"Start({factory}, {{ layout: PuissanceLayout, get font() {{ return Decode(PuissanceFont).buffer; }}, "
+        "get wasmBinary() { return Decode(PuissanceWasm); } });",
         "",
     ])
     if "</script" in script.lower() or "</style" in style.lower():

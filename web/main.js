@@ -88,6 +88,7 @@ function Place(element, row) {
   element.style.height = `${row.height}px`;
 }
 
+// A control's element as the row describes it, placed; what it does is Wire()'s.
 function CreateControl(row, id) {
   let element;
   switch (row.kind) {
@@ -132,17 +133,11 @@ function CreateControl(row, id) {
       element.setAttribute('aria-valuemin', '0');
       element.setAttribute('aria-valuemax', '100');
       element.style.color = row.color;
-      GaugeSizes.observe(element);
       break;
     case 'Button':
       element = document.createElement('button');
       element.type = 'button';
       element.textContent = row.text;
-      if (row.command !== null) {
-        const action = Commands.get(row.command);
-        if (!action) throw new Error(`unknown command ${row.command} of ${row.name}`);
-        element.addEventListener('click', action);
-      }
       break;
     default:
       throw new Error(`unknown control kind ${row.kind}`);
@@ -152,6 +147,17 @@ function CreateControl(row, id) {
   if (row.accessibleName !== null) element.setAttribute('aria-label', row.accessibleName);
   Place(element, row);
   return element;
+}
+
+// What a control does, whether the page made it or the build wrote it into the page: a
+// gauge is drawn again when its size changes, a button runs its row's command.
+function Wire(row, element) {
+  if (row.kind === 'Gauge') GaugeSizes.observe(element);
+  if (row.kind === 'Button' && row.command !== null) {
+    const action = Commands.get(row.command);
+    if (!action) throw new Error(`unknown command ${row.command} of ${row.name}`);
+    element.addEventListener('click', action);
+  }
 }
 
 // The places of the one-column layout (style.css: narrow views and touch screens). In each
@@ -207,13 +213,22 @@ function GridPlaces(form, elements) {
 }
 
 // The controls of a window into `client`, each in its parent, in the rows' order (which
-// gives the tab order); the elements' ids are the rows' names after `prefix`.
+// gives the tab order); the elements' ids are the rows' names after `prefix`. A control
+// the build already wrote into the page, at its place in its parent (web/assemble.py), is
+// adopted as it stands.
 function BuildControls(form, client, prefix) {
   const elements = new Map();
   for (const row of form.controls) {
-    const element = CreateControl(row, prefix + row.name);
+    const parent = row.parent === null ? client : elements.get(row.parent);
+    let element = document.getElementById(prefix + row.name);
+    if (element === null) {
+      element = CreateControl(row, prefix + row.name);
+      parent.append(element);
+    } else if (element.parentElement !== parent || !element.classList.contains(row.kind)) {
+      throw new Error(`The page's ${element.id} is not the ${row.kind} the rows put in ${parent.id}`);
+    }
+    Wire(row, element);
     elements.set(row.name, element);
-    (row.parent === null ? client : elements.get(row.parent)).append(element);
   }
   return elements;
 }
@@ -617,10 +632,20 @@ function Build() {
   for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
 }
 
+// The end of the frame being drawn: what the page has shown is painted by then.
+const NextPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
 async function Run(Factory, resources) {
-  // The window as it opens is drawn first, from the state the module gave when the page
-  // was built, while the module is made; it takes no input until its own module is there
-  // and has been activated.
+  // The window as it opens is in the page already (web/assemble.py): the browser paints it
+  // before the page's work begins (the module's compilation started earlier would share
+  // the processor with that first paint). The module is then made, compiled while the page
+  // adopts the window and draws its gauges from the state the module gave when the page
+  // was built; the window takes no input until its own module is there and has been
+  // activated.
+  await NextPaint();
+  const { wasmBinary } = resources;
+  const made = Factory(wasmBinary ? { wasmBinary } : {});
+  made.catch(() => {}); // its failure is Run's, once awaited below
   Layout = resources.layout;
   Build();
   Form1.inert = true;
@@ -632,8 +657,7 @@ async function Run(Factory, resources) {
     (error) => console.warn('The page font did not load:', error),
   );
   for (const update of Layout.opening) Apply(update);
-  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-  Module = new TModule(await Factory(resources.wasmBinary ? { wasmBinary: resources.wasmBinary } : {}));
+  Module = new TModule(await made);
   Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();

@@ -1388,6 +1388,29 @@ def ControlsAtTheirPlaces(session):
     check_places(session)
 
 
+@behaviour()
+def WindowShownBeforeAnyScript(session):
+    """The window as it opens is in the page before any script runs: the page opened with
+    scripts turned off has every control of the main window at its row's place, and each
+    with the element, role, accessible name, text and colour that the page shows once it
+    is ready."""
+    layout, page = session.layout, session.page
+    still = page.browser.new_page()
+    still.send("Emulation.setScriptExecutionDisabled", {"value": True})
+    still.open(page.evaluate("location.href"), ready=False)
+    expect(still.evaluate("typeof window.puissanceReady"), "undefined", "the page's script with scripts off")
+    check_places(Session(still, layout, session.origin))
+    names = json.dumps([layout.main_name, *layout.rows])
+    describe = f"""({names}).map(name => {{ const e = document.getElementById(name);
+        return e && [e.tagName, [...e.classList].sort().join(' '), e.getAttribute('role'),
+          e.getAttribute('aria-label'), e.getAttribute('aria-valuetext'), e.parentElement.id,
+          e instanceof HTMLInputElement ? e.value : e.textContent, e.readOnly === true,
+          getComputedStyle(e).color]; }})"""
+    ready = dict(zip([layout.main_name, *layout.rows], page.evaluate(describe)))
+    for name, shown in zip([layout.main_name, *layout.rows], still.evaluate(describe)):
+        expect(shown, ready[name], f"{name} before any script, against the ready page")
+
+
 def check_places(session):
     layout = session.layout
     main = layout.main_name
