@@ -17,7 +17,8 @@ Prints each run, then the medians and their ratios to the bare window's (aim: at
 1.10), the program's size (aim: at most 400 KB) and CalculerBench's line (aim: under
 50 us).
 
-Usage: startup.py PUISSANCE.EXE BAREWINDOW.EXE WINPROBE.EXE [CALCULERBENCH.EXE] [--runs N]
+Usage: startup.py PROGRAM BARE_WINDOW PROBE [CALCULER_BENCH] [--runs N]
+  (Puissance.exe, BareWindow.exe, WinProbe.exe and CalculerBench.exe of the Windows builds)
 PYTHONPATH must name tests/ and tests/win/e2e/, PUISSANCE_CONTROLS_JSON the build's
 controls.json (scripts/bench.sh windows sets them).
 """
