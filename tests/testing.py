@@ -326,3 +326,23 @@ def to_rgb(line, width, depth, colour, palette):
         return b"".join(palette[3 * index:3 * index + 3] for index in samples[:width])
     greys = samples[:width] if colour == 0 else samples[0:2 * width:2]
     return bytes(value for grey in greys for value in (grey, grey, grey))
+
+
+class Progress:
+    """Numbers and prints the steps, so that a failure names the one it happened in."""
+
+    def __init__(self):
+        self.number = 0
+        self.name = "start-up"
+        self.started = time.monotonic()
+
+    def __call__(self, name):
+        self.number += 1
+        self.name = name
+        print(f"[{time.monotonic() - self.started:5.1f}s] step {self.number}: {name}", flush=True)
+
+    def note(self, text):
+        print(f"            {text}", flush=True)
+
+    def where(self):
+        return f"step {self.number} ({self.name})"

@@ -3,8 +3,8 @@ desktop scripts share.
 
 A ProgramSession is an XSession (tests/xsession.py) that knows the program: it starts it
 and finds its windows by title, follows the keyboard focus through the main window's tab
-order, reads fields back through the clipboard and checks an error box. Its Progress
-numbers and prints a script's steps, so that a failure names the one it happened in.
+order, reads fields back through the clipboard and checks an error box. It numbers and
+prints a script's steps (testing.Progress), so that a failure names the one it happened in.
 run_script() reads a script's command line, starts the X server (and openbox), runs the
 script's scenario within its time limit and prints the verdict.
 
@@ -16,29 +16,9 @@ import argparse
 import os
 import time
 
-from testing import TestFailure, bound_run, unbound_run
+from testing import Progress, TestFailure, bound_run, unbound_run
 from xsession import XSession, have_tools
 from window_facts import ABOUT_TITLE, APP_TITLE, MAIN_TITLE, TAB_ORDER
-
-
-class Progress:
-    """Numbers and prints the steps, so that a failure names the one it happened in."""
-
-    def __init__(self):
-        self.number = 0
-        self.name = "start-up"
-        self.started = time.monotonic()
-
-    def __call__(self, name):
-        self.number += 1
-        self.name = name
-        print(f"[{time.monotonic() - self.started:5.1f}s] step {self.number}: {name}", flush=True)
-
-    def note(self, text):
-        print(f"            {text}", flush=True)
-
-    def where(self):
-        return f"step {self.number} ({self.name})"
 
 
 class ProgramSession(XSession):

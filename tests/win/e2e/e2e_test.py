@@ -35,7 +35,7 @@ import subprocess
 import sys
 import time
 
-from testing import TestFailure, bound_run, unbound_run
+from testing import Progress, TestFailure, bound_run, unbound_run
 from wine_session import WineSession, wait_exit
 from window_facts import ABOUT_TITLE, APP_TITLE, LAYOUT, MAIN_OUTER, MAIN_TITLE, TAB_ORDER
 import worked_example as example
@@ -64,29 +64,13 @@ def control_rects():
 RECTS = control_rects()
 
 
-class Step:
-    def __init__(self):
-        self.number = 0
-        self.name = "start-up"
-        self.started = time.monotonic()
-
-    def __call__(self, name):
-        self.number += 1
-        self.name = name
-        print(f"[{time.monotonic() - self.started:5.1f}s] step {self.number}: {name}", flush=True)
-
-    @staticmethod
-    def note(text):
-        print(f"            {text}", flush=True)
-
-
 class Run:
     """The program in one session, and the way the scenario reads and drives it."""
 
     def __init__(self, session, options):
         self.session = session
         self.options = options
-        self.step = Step()
+        self.step = Progress()
         self.app = None
         self.origin = (0, 0)  # wine's screen on the X screen
 
