@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 // Under wine on an X server without a window manager, hiding or destroying a window that
@@ -21,11 +24,30 @@ void WineManagesTheWindows()
     RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Managed", REG_SZ, value, sizeof value);
 }
 
+// Windows keeps one foreground window per desktop and one clipboard per window station.
+// The tests run side by side, each in its own process under one wine server: on the
+// default ones each new test's window would take the activation, and with it the
+// keyboard focus, from the others, and one test's paste would find the clipboard open in
+// another. Each process gets a window station and a desktop of its own, before its first
+// window.
+void OwnStationAndDesktop()
+{
+    const std::wstring name = L"ViewTest" + std::to_wstring(GetCurrentProcessId());
+    HWINSTA station = CreateWindowStationW(name.c_str(), 0, WINSTA_ALL_ACCESS, nullptr);
+    HDESK desktop = nullptr;
+    if (station && SetProcessWindowStation(station))
+        desktop = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (!desktop || !SetThreadDesktop(desktop))
+        std::fprintf(stderr, "no desktop of its own (error %lu): tests running beside it may take the focus\n",
+                     GetLastError());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     WineManagesTheWindows();
+    OwnStationAndDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application;
     return RUN_ALL_TESTS();
