@@ -586,6 +586,38 @@ def CalculerStopsAtFirstError(session):
     expect(session.page.focused(), layout.button(CALCULER)["name"], "the focus after the box")
 
 
+def press_beside_the_controls(session, press):
+    """With a spell field focused and its text selected (all but the first character where
+    it has two), `press` (a click or a tap, given a point) on a label, a gauge and a group's
+    own frame: each leaves the focus and the selection where they were, as a click beside
+    the controls of a window does."""
+    layout, page = session.layout, session.page
+    field = next(iter(layout.spells().values()))["name"]
+    selection = page.evaluate(f"""(() => {{ const e = {session.element(field)}; e.focus();
+        const start = e.value.length > 1 ? 1 : 0; e.setSelectionRange(start, e.value.length);
+        return [start, e.value.length]; }})()""")
+    label = layout.of_kind("Label")[0]["name"]
+    gauge = next(iter(layout.gauges().values()))["name"]
+    group = layout.power_group
+    # A point of the group that is the group itself: inside its frame, beside its children.
+    frame = page.evaluate(f"""(() => {{ const g = {session.element(group)}; const r = g.getBoundingClientRect();
+        for (let y = r.top + 2; y < r.bottom - 1; y += 3)
+          for (let x = r.left + 2; x < r.right - 1; x += 3)
+            if (document.elementFromPoint(x, y) === g) return [x, y];
+        return null; }})()""")
+    if frame is None:
+        raise TestFailure(f"no point of {group} outside its children")
+    for what, point in ((label, None), (gauge, None), (f"the frame of {group}", frame)):
+        if point is None:
+            page.evaluate(f"{session.element(what)}.scrollIntoView({{block: 'nearest'}})")
+            left, top, width, height = session.rect(what)
+            point = (left + width / 2, top + height / 2)
+        press(*point)
+        state = page.evaluate("[document.activeElement.id, document.activeElement.selectionStart,"
+                              " document.activeElement.selectionEnd]")
+        expect(state, [field] + selection, f"the focus and selection after a press on {what}")
+
+
 def tab_walk(session, modifiers, count):
     stops = []
     for _ in range(count):
@@ -607,6 +639,8 @@ def TabWalksTheTabOrder(session):
     order = session.layout.tab_order()
     expect(len(order), 26, "focusable controls in the rows")
     expect(session.page.focused(), order[0], "the focus at start")
+    press_beside_the_controls(session, session.page.click)
+    session.page.evaluate(f"{session.element(order[0])}.focus()")
     for modifiers, expected in (((), order[1:] + order[:1]), (("Shift",), list(reversed(order)))):
         stops = tab_walk(session, modifiers, len(order))
         if [name for name, _ in stops].count("") == 1:
@@ -685,7 +719,7 @@ def ClipboardAndUndoRunTheRules(session):
     """Copying, pasting, undoing and cutting are edits like typing: a pure text copied with
     Ctrl+C and pasted over a greater boosted value with Ctrl+V takes the green away,
     Ctrl+Z brings the value and the green back, and Ctrl+X, which empties the field, leaves
-    "0" in it."""
+    "0" in it, which Ctrl+Z keeps as it is."""
     pure, boosted = session.layout.statistic("Force")
     green, text_colour = "rgb(0, 128, 0)", session.color(pure["name"])
     session.enter(boosted, "9")
@@ -705,6 +739,11 @@ def ClipboardAndUndoRunTheRules(session):
     session.page.shortcut("x")
     expect([session.value(boosted["name"]), session.color(boosted["name"])], ["0", text_colour],
            "the boosted field after Ctrl+X")
+    # The "0" of the emptied field is an edit of the field's own, as typing is: undo finds
+    # no cut text to put back beside it ("09", then "00", if it were written by value).
+    for attempt in ("first", "second"):
+        session.page.shortcut("z")
+        expect(session.value(boosted["name"]), "0", f"the boosted field after the cut and a {attempt} Ctrl+Z")
     session.expect_no_box("after the clipboard and undo")
 
 
@@ -1072,8 +1111,9 @@ def WorkedExampleByTaps(session):
     """On a 390×844 phone the worked example entered by taps and the on-screen keyboard's
     text input: a tap focuses the field under the finger with the caret in it, the text is
     selected (the phone's "select all") and replaced by one input-method edit; a tap on
-    "Calculer" computes at once; the copy of the address, below the window, fits the view
-    and a finger."""
+    "Calculer" computes at once; a tap on a label, a gauge or a group's frame leaves the
+    focus in its field; the copy of the address, below the window, fits the view and a
+    finger."""
     layout, page = session.layout, session.page
     emulate(session, 390, 844)
     entries = [(layout.statistic("Sag")[1], example.SAG), (layout.statistic("Int")[1], example.INT)] + \
@@ -1088,6 +1128,7 @@ def WorkedExampleByTaps(session):
         page.insert_text(text)
         session.expect_no_box(f"after {text!r} into {row['name']}")
         expect(session.value(row["name"]), text, f"{row['name']} after the keyboard's input")
+    press_beside_the_controls(session, page.tap)
     tap(session, layout.button(CALCULER)["name"])
     check_worked_example(session)
     # Below the window, the copy of the address within the view and sized for a finger.
