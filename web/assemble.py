@@ -32,7 +32,8 @@ ICON_FILE = "puissance.svg"
 MANIFEST_FILE = "manifest.webmanifest"
 
 # What every copy allows: its own files, WebAssembly compiled from bytes, nothing else.
-SITE_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; base-uri 'none'; form-action 'none'"
+SITE_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data:; "
+               "base-uri 'none'; form-action 'none'")
 
 
 def read(path, mode="r"):
@@ -137,10 +138,21 @@ def window_markup(layout):
     return f'<div class="MainWindow" id="{element_id(name)}" inert>{body}</div>'
 
 
+def gauge_text_picture(text, font_size):
+    """A gauge's text as it opens, centred, black: a picture for the gauge's background,
+    which shows until the script first draws the gauge over it (at the opening value no
+    bar lies under the text). The page's own font is not there yet: the face is the one
+    the system has under its name, as it is for the window's other texts at that time."""
+    svg = ("<svg xmlns='http://www.w3.org/2000/svg'><text x='50%' y='50%' text-anchor='middle' "
+           f"dominant-baseline='central' font-family='DejaVu Sans Condensed, sans-serif' font-size='{font_size}px'>"
+           f"{escape(text, quote=False)}</text></svg>")
+    return 'url("data:image/svg+xml,' + urllib.parse.quote(svg, safe="'/=:, ") + '")'
+
+
 def window_places(layout):
     """The main window's places, sizes and opening colours as rules of its elements' ids
     (a page whose policy allows no style attributes): the main window's size, each
-    control's place and the groups' frame line."""
+    control's place, the groups' frame line and the gauges' texts."""
     name, window = next(iter(layout["windows"].items()))
     rules = [
         f":root{{--font-size:{layout['fontPixelSize']}px;--line-height:{layout['textHeight']}px}}",
@@ -149,6 +161,8 @@ def window_places(layout):
     ]
     for row in opened_rows(layout):
         color = f";color:{row['color']}" if row.get("color") else ""
+        if row["kind"] == "Gauge" and row.get("value") == 0 and row.get("text"):
+            color += f";background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}"
         rules.append(f"#{element_id(row['name'])}{{left:{row['left']}px;top:{row['top']}px;"
                      f"width:{row['width']}px;height:{row['height']}px{color}}}")
     return "\n/* The main window's places, from its rows (written by the build). */\n" + "\n".join(rules) + "\n"

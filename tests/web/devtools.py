@@ -385,16 +385,22 @@ class Page:
     def value(self, element_id):
         return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
 
+    def capture(self, params):
+        """The PNG bytes of Page.captureScreenshot. The tab comes to the front first: a tab
+        behind another draws no frame under load, and the capture waits for one."""
+        self.send("Page.bringToFront")
+        return base64.b64decode(self.send("Page.captureScreenshot", params)["data"])
+
     def screenshot(self, clip=None):
         """A Picture of the viewport, or of the clip (left, top, width, height)."""
         params = {"format": "png"}
         if clip:
             params["clip"] = {"x": clip[0], "y": clip[1], "width": clip[2], "height": clip[3], "scale": 1}
-        return Picture.from_png(base64.b64decode(self.send("Page.captureScreenshot", params)["data"]))
+        return Picture.from_png(self.capture(params))
 
     def save_screenshot(self, path):
         with open(path, "wb") as out:
-            out.write(base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"]))
+            out.write(self.capture({"format": "png"}))
 
     def ax_nodes(self, role=None, name=None):
         """The accessibility tree's nodes with that role and name (either may be None),

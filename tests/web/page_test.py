@@ -209,10 +209,12 @@ def WorkedExample(session):
 @behaviour(opened="site")
 def WorkedExampleOverHttp(session):
     """The worked example on the site served over HTTP, and every request the page made
-    went to the page's own origin."""
+    went to the page's own origin (a picture written into the style sheet as a data:
+    address is no request to anyone)."""
     type_worked_example(session)
     check_worked_example(session)
-    foreign = [url for url in session.page.requests if not url.startswith(session.origin + "/")]
+    foreign = [url for url in session.page.requests
+               if not url.startswith(session.origin + "/") and not url.startswith("data:")]
     expect(foreign, [], "requests to another origin")
 
 
@@ -483,11 +485,12 @@ def near(pixel, colour, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
 
 
-def check_gauge_pixels(session, percents):
+def check_gauge_pixels(session, percents, text_tolerance=24):
     """Each gauge's pixels: a one-pixel black frame, a bar in the gauge's colour from the
     inner left edge across the percentage of the inner width (whole pixels), white after
     it, and the percentage's text inverted: black over white, the bar colour's complement
-    over the bar."""
+    over the bar. The text's pixels are that colour within `text_tolerance` (the text
+    the script draws is aliased; smoothed text has few pixels of its full colour)."""
     faults = []
     gauges = session.layout.gauges()
     # The screenshot's clip is in the document's coordinates, the rectangles in the view's.
@@ -525,8 +528,8 @@ def check_gauge_pixels(session, percents):
         middle_band = [(x, y) for y in range(3, height - 3) for x in range(width // 2 - 14, width // 2 + 15)]
         over_bar = [(x, y) for x, y in middle_band if x - 1 < length]
         over_white = [(x, y) for x, y in middle_band if x - 1 >= length]
-        text_on_bar = [p for p in over_bar if near(picture.pixel(*p), complement(bar))]
-        text_on_white = [p for p in over_white if near(picture.pixel(*p), (0, 0, 0))]
+        text_on_bar = [p for p in over_bar if near(picture.pixel(*p), complement(bar), text_tolerance)]
+        text_on_white = [p for p in over_white if near(picture.pixel(*p), (0, 0, 0), text_tolerance)]
         coloured_on_white = [p for p in over_white if len(set(picture.pixel(*p))) > 1]
         if len(over_white) > len(middle_band) // 2:
             if len(text_on_white) < 3:
@@ -1434,13 +1437,18 @@ def WindowShownBeforeAnyScript(session):
     """The window as it opens is in the page before any script runs: the page opened with
     scripts turned off has every control of the main window at its row's place, and each
     with the element, role, accessible name, text and colour that the page shows once it
-    is ready."""
+    is ready; the gauges show their frame, their white back and their "0%" in black."""
     layout, page = session.layout, session.page
     still = page.browser.new_page()
     still.send("Emulation.setScriptExecutionDisabled", {"value": True})
     still.open(page.evaluate("location.href"), ready=False)
     expect(still.evaluate("typeof window.puissanceReady"), "undefined", "the page's script with scripts off")
-    check_places(Session(still, layout, session.origin))
+    still_session = Session(still, layout, session.origin)
+    check_places(still_session)
+    if session.screenshots:
+        still.save_screenshot(f"{session.screenshots}-no-script.png")
+    # Before the script, the text is the system's smoothed one.
+    check_gauge_pixels(still_session, {element: 0 for element in layout.gauges()}, text_tolerance=128)
     names = json.dumps([layout.main_name, *layout.rows])
     describe = f"""({names}).map(name => {{ const e = document.getElementById(name);
         return e && [e.tagName, [...e.classList].sort().join(' '), e.getAttribute('role'),
