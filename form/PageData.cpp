@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -153,9 +152,11 @@ std::string JsonString(std::string_view text)
         case '\t': json += "\\t"; break;
         default:
             if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                json += escaped;
+                // \u00XX by hand: the page's module carries no printf for one escape.
+                constexpr char Hex[] = "0123456789abcdef";
+                json += "\\u00";
+                json += Hex[byte >> 4];
+                json += Hex[byte & 0xF];
             } else {
                 json += character;
             }
