@@ -6,9 +6,10 @@
                     icon and the service worker that keeps them all (service_worker.py):
                     for a web server;
   OUT/puissance.html  the same page in one file, which opens from disk (file:) with no
-                    server: the style and one module script inline, the latter made of
-                    the module's loader, main.js and the module's code and the font in
-                    base64, all allowed by their hashes in the content security policy.
+                    server: the style (with the font in base64) and one module script
+                    inline, the latter made of the module's loader, main.js and the
+                    module's code in base64, both allowed by their hashes in the content
+                    security policy.
 
 The title and the manifest's names come from the windows' rows (controls.json), and so
 does the main window as it opens (its opening state), written into both pages' HTML with
@@ -141,8 +142,8 @@ def window_markup(layout):
 def gauge_text_picture(text, font_size):
     """A gauge's text as it opens, centred, black: a picture for the gauge's background,
     which shows until the script first draws the gauge over it (at the opening value no
-    bar lies under the text). The page's own font is not there yet: the face is the one
-    the system has under its name, as it is for the window's other texts at that time."""
+    bar lies under the text). A picture cannot use the page's fonts: the face is the one
+    the system has under the font's name, or its sans-serif."""
     svg = ("<svg xmlns='http://www.w3.org/2000/svg'><text x='50%' y='50%' text-anchor='middle' "
            f"dominant-baseline='central' font-family='DejaVu Sans Condensed, sans-serif' font-size='{font_size}px'>"
            f"{escape(text, quote=False)}</text></svg>")
@@ -209,7 +210,9 @@ def main():
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
-    style = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@", str(controls_width(layout))) + window_places(layout)
+    style_source = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
+                                str(controls_width(layout))) + window_places(layout)
+    style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") format("woff")')
     icon = read(args.icon, "rb")
 
     # The site: the sources as they are, beside the module, the font and the icon.
@@ -228,7 +231,8 @@ def main():
     write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
-        '<link rel="stylesheet" href="style.css">',
+        '<link rel="stylesheet" href="style.css">\n'
+        f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff" crossorigin>',
         '<script type="module" src="start.js"></script>'))
     service_worker.write(site, os.path.join(args.sources, "sw.js"))
 
@@ -241,7 +245,6 @@ def main():
     loader = loader[: -len(export_line)]
     script = "\n".join([
         "const PuissanceWasm = " + json.dumps(base64.b64encode(read(wasm_path, "rb")).decode()) + ";",
-        "const PuissanceFont = " + json.dumps(base64.b64encode(read(args.font, "rb")).decode()) + ";",
         "const PuissanceLayout = " + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";",
         "const Decode = (text) => {",
         "  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);",
@@ -252,18 +255,19 @@ def main():
         "};",
         loader,
         replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
-        # The font and the module's code decoded when the page asks for them, after its first paint.
-        f"Start({factory}, {{ layout: PuissanceLayout, get font() {{ return Decode(PuissanceFont).buffer; }}, "
-        "get wasmBinary() { return Decode(PuissanceWasm); } });",
+        # The module's code decoded when the page asks for it, after its first paint.
+        f"Start({factory}, {{ layout: PuissanceLayout, get wasmBinary() {{ return Decode(PuissanceWasm); }} }});",
         "",
     ])
+    style = replace_once(style_source, "@FONT_SOURCE@", 'url("data:font/woff;base64,'
+                         + base64.b64encode(read(args.font, "rb")).decode() + '") format("woff")')
     if "</script" in script.lower() or "</style" in style.lower():
         raise SystemExit("assemble.py: an inline text would end its element early")
     icon_href = "data:image/svg+xml;base64," + base64.b64encode(icon).decode()
     manifest_href = "data:application/manifest+json," + urllib.parse.quote(
         json.dumps(manifest(layout, icon_href), ensure_ascii=False, separators=(",", ":")))
     policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)}; "
-              f"style-src 'self' {digest(style)}; img-src 'self' data:; manifest-src 'self' data:; "
+              f"style-src 'self' {digest(style)}; img-src 'self' data:; font-src 'self' data:; manifest-src 'self' data:; "
               "base-uri 'none'; form-action 'none'")
     write(os.path.join(args.out, "puissance.html"), page(
         template, layout, policy, manifest_href, icon_href,

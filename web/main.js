@@ -649,13 +649,11 @@ async function Run(Factory, resources) {
   Layout = resources.layout;
   Build();
   Form1.inert = true;
-  // Without its font the page still works, in the browser's sans-serif face. The gauges'
-  // texts are drawn with it, so it comes first.
-  const face = new FontFace(FontFamily, resources.font);
-  await face.load().then(
-    () => document.fonts.add(face),
-    (error) => console.warn('The page font did not load:', error),
-  );
+  // The gauges' texts are drawn in the window's font (the style sheet's), so it comes
+  // first. Without it the page still works, in the browser's sans-serif face.
+  await document.fonts.load(`${Layout.fontPixelSize}px "${FontFamily}"`).catch((error) => {
+    console.warn('The page font did not load:', error);
+  });
   for (const update of Layout.opening) Apply(update);
   Module = new TModule(await made);
   Apply(Module.Restart());
@@ -670,9 +668,8 @@ async function Run(Factory, resources) {
 
 // Starts the page with the module's factory and its resources: `layout`, both windows'
 // rows and the main window's opening state as the module gave them when the page was
-// built (controls.json), `font`, a FontFace source (a url() or the bytes), and
-// `wasmBinary`, the module's code when it is not a file beside the module.
-// window.puissanceReady settles when the page is ready for the user.
+// built (controls.json), and `wasmBinary`, the module's code when it is not a file
+// beside the module. window.puissanceReady settles when the page is ready for the user.
 export function Start(Factory, resources) {
   const ready = Run(Factory, resources);
   window.puissanceReady = ready;

@@ -1,9 +1,9 @@
-// The page served as separate files: the module and the font are files beside this one.
+// The page served as separate files: the module is a file beside this one.
 import Puissance from './Puissance.mjs';
 import Layout from './layout.js';
 import { Start } from './main.js';
 
-Start(Puissance, { layout: Layout, font: `url("${new URL('DejaVuSansCondensed-Latin.woff', import.meta.url).href}")` });
+Start(Puissance, { layout: Layout });
 
 // Once the page is ready, the service worker that keeps the site's files for use with no
 // network (sw.js), where the browser has service workers (an https: or loopback address).

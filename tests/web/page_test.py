@@ -1437,7 +1437,8 @@ def WindowShownBeforeAnyScript(session):
     """The window as it opens is in the page before any script runs: the page opened with
     scripts turned off has every control of the main window at its row's place, and each
     with the element, role, accessible name, text and colour that the page shows once it
-    is ready; the gauges show their frame, their white back and their "0%" in black."""
+    is ready; the gauges show their frame, their white back and their "0%" in black; the
+    texts are in the window's font."""
     layout, page = session.layout, session.page
     still = page.browser.new_page()
     still.send("Emulation.setScriptExecutionDisabled", {"value": True})
@@ -1458,6 +1459,16 @@ def WindowShownBeforeAnyScript(session):
     ready = dict(zip([layout.main_name, *layout.rows], page.evaluate(describe)))
     for name, shown in zip([layout.main_name, *layout.rows], still.evaluate(describe)):
         expect(shown, ready[name], f"{name} before any script, against the ready page")
+    # The window's font comes with the style sheet, and no text shows in another face
+    # while it loads (display "block"): every label's text is as wide as on the ready page.
+    faces = wait_for(lambda: still.evaluate(
+        "(() => { const f = [...document.fonts].map(f => [f.family.replace(/\"/g, ''), f.display, f.status]);"
+        " return f.every(face => face[2] === 'loaded') && f; })()"), 10, "the page's fonts loaded with scripts off")
+    expect(faces, [["DejaVu Sans Condensed Latin", "block", "loaded"]], "the page's fonts with scripts off")
+    widths = f"""({json.dumps([row["name"] for row in layout.of_kind("Label")])}).map(name => {{
+        const range = document.createRange(); range.selectNodeContents(document.getElementById(name));
+        return Math.round(range.getBoundingClientRect().width * 100) / 100; }})"""
+    expect(still.evaluate(widths), page.evaluate(widths), "the labels' text widths before any script")
 
 
 def check_places(session):
