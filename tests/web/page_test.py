@@ -1425,6 +1425,41 @@ def DarkDesktop(session):
 
 
 @behaviour()
+def BrowserAuditsAtEveryWidth(session):
+    """At the phones' and the tablet's sizes with touch and at a desktop's with a mouse, in
+    the light and the dark scheme, the worked example computed: the browser reports no
+    issue of its own (its audits: forms, content security policy, deprecations and the
+    rest, and its forms check where it has one), and every text keeps 4.5:1 against the
+    colours the browser finds behind it."""
+    page, faults = session.page, []
+    type_worked_example(session)
+    check_worked_example(session)
+    for scheme in ("light", "dark"):
+        prefer(session, scheme)
+        for width, height, touch in [(w, h, True) for w, h in PHONES] + [(*DESKTOP, False)]:
+            emulate(session, width, height, touch)
+            where = f"{scheme}, {width}×{height}"
+            before = len(page.notes)
+            try:
+                forms = page.send("Audits.checkFormsIssues").get("formIssues", [])
+            except TestFailure as error:
+                if "wasn't found" not in str(error):
+                    raise
+                if scheme == "light" and touch and width == PHONES[0][0]:
+                    print("  this browser has no forms check (Audits.checkFormsIssues)")
+                forms = []
+            page.connection.pump(0.2)
+            faults += [f"{where}: {note}" for note in page.notes[before:]]
+            faults += [f"{where}: forms: {json.dumps(issue)[:300]}" for issue in forms]
+            try:
+                contrast_audit(session, where)
+            except TestFailure as error:
+                faults.append(str(error))
+    if faults:
+        raise TestFailure(f"{len(faults)} audit reports: " + "; ".join(faults[:6]))
+
+
+@behaviour()
 def ControlsAtTheirPlaces(session):
     """Every control at its row's place and size inside its parent (a group's children
     from the group's top-left corner); each label that is not wrapped keeps its right edge
