@@ -4,14 +4,16 @@
   * size: the self-contained page (puissance.html) compressed by gzip -9 (the test
     Web.PageSize, tests/web/page_size_test.py, holds it to its limit); the site's
     files too, for comparison;
-  * first paint: from navigation to the first paint of the filled window (the page's
-    first contentful paint: the build writes the window as it opens, boosted fields
-    filled, from the state its module gave at build time, into the page, which the
-    browser paints before any script runs), against a plain HTML page with the same
-    controls at the same places and no script, both opened from disk, alternately, in
-    the same browser; the median of each and their ratio (target: at most 1.2); and when
-    the page is ready for input (the first frame after window.puissanceReady resolves;
-    target: at most 1.5 times the plain page's first paint);
+  * first paint: from navigation to the paint of the filled window: the last of the
+    main window's texts and pictures to be painted, as Element Timing reports them (the
+    probe below marks each element as the parser adds it). The build writes the window
+    as it opens into the page, which the browser paints before any script runs; its
+    texts wait for the window's font (the style sheet's, display "block"), so a paint
+    without them does not count. Against a plain HTML page with the same controls at
+    the same places, no script and the browser's own font, both opened from disk,
+    alternately, in the same browser; the median of each and their ratio (target: at
+    most 1.2); and when the page is ready for input (the first frame after
+    window.puissanceReady resolves; target: at most 1.5 times the plain page's paint);
   * "Calculer": the time of one press after the first, on the worked example typed with
     real keys: `button.click()` dispatched in the page, timed with performance.now(), the
     median of 100 (target: under 1 ms).
@@ -33,9 +35,22 @@ import tempfile
 from page_size_test import SIZE_LIMIT, gzip_size
 
 # Records, in every document, when window.puissanceReady resolves and when the frame
-# after it starts: the page sets the property once its module has run.
+# after it starts (the page sets the property once its module has run), and asks for the
+# paint time of every element (Element Timing) as the parser adds it.
 READY_PROBE = """
 (() => {
+  new MutationObserver((records) => {
+    for (const record of records)
+      for (const node of record.addedNodes)
+        if (node instanceof Element) {
+          node.setAttribute('elementtiming', '');
+          for (const child of node.querySelectorAll('*')) child.setAttribute('elementtiming', '');
+        }
+  }).observe(document, { childList: true, subtree: true });
+  window.puissanceBenchPaints = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.puissanceBenchPaints.push([entry.element && entry.element.id, entry.renderTime || entry.loadTime, entry.element]);
+  }).observe({ type: 'element', buffered: true });
   let ready;
   Object.defineProperty(window, 'puissanceReady', {
     configurable: true,
@@ -101,6 +116,23 @@ def reference_page(layout):
             f'width:{main["extentRight"]}px;height:{main["extentBottom"]}px;background:#f0f0f0">{body}</div></body></html>')
 
 
+def window_painted(page, window_name, kind):
+    """When the last of the main window's texts and pictures was painted (ms from
+    navigation), once a frame has passed with nothing new."""
+    from testing import wait_for
+
+    probe = f"""(() => {{ const w = document.getElementById({json.dumps(window_name)});
+        const t = window.puissanceBenchPaints.filter(p => p[2] && w && w.contains(p[2])).map(p => p[1]);
+        return t.length ? [t.length, Math.max(...t)] : null; }})()"""
+    seen = None
+    while True:
+        now = wait_for(lambda: page.evaluate(probe), 10, f"the window's paints in {kind}")
+        if now == seen:
+            return now[1]
+        seen = now
+        page.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))", await_promise=True)
+
+
 def first_paints(web_dir, layout, runs):
     from devtools import Chromium
     from testing import TestFailure, wait_for
@@ -113,33 +145,37 @@ def first_paints(web_dir, layout, runs):
         with Chromium() as browser:
             page = browser.new_page()
             page.send("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
-            times = {"page": [], "page interactive": [], "page ready": [], "page DOMContentLoaded": [], "reference": []}
+            times = {"page": [], "page first contentful paint": [], "page interactive": [], "page ready": [],
+                     "page DOMContentLoaded": [], "reference": []}
+            window_name = next(iter(layout["windows"]))
             for run in range(runs + 1):  # the first round warms the browser up
                 for kind, url in (("reference", "file://" + reference), ("page", page_url)):
                     page.open(url, ready=kind == "page")
                     fcp = wait_for(lambda: page.evaluate(
                         "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime"),
                         10, f"the first contentful paint of {kind}")
+                    painted = window_painted(page, window_name, kind)
                     if kind == "page":
                         frame = wait_for(lambda: page.evaluate("window.puissanceBenchFrame"), 10,
                                          "the first frame after puissanceReady")
                         if run:
-                            times["page"].append(fcp)
+                            times["page"].append(painted)
+                            times["page first contentful paint"].append(fcp)
                             times["page interactive"].append(frame)
                             times["page ready"].append(page.evaluate("window.puissanceBenchReady"))
                             times["page DOMContentLoaded"].append(page.evaluate(
                                 "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"))
                     elif run:
-                        times["reference"].append(fcp)
+                        times["reference"].append(painted)
             page.check_faults()
     if not times["page"]:
         raise TestFailure("no run measured")
     medians = {kind: statistics.median(values) for kind, values in times.items()}
     print(f"first paint over {runs} alternate runs (median, ms from navigation):")
-    print(f"  the page, filled window (its first contentful paint): {medians['page']:.1f} ms "
-          f"(DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms; puissanceReady "
+    print(f"  the page, filled window (its texts and pictures painted): {medians['page']:.1f} ms "
+          f"(first contentful paint {medians['page first contentful paint']:.1f} ms; DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms; puissanceReady "
           f"{medians['page ready']:.1f} ms, the first frame after it {medians['page interactive']:.1f} ms)")
-    print(f"  plain HTML, same controls, no script: {medians['reference']:.1f} ms")
+    print(f"  plain HTML, same controls, no script, its texts painted: {medians['reference']:.1f} ms")
     print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.2); ready for input: "
           f"{medians['page interactive'] / medians['reference']:.2f} (target at most 1.5)")
 

@@ -6,15 +6,16 @@
                     icon and the service worker that keeps them all (service_worker.py):
                     for a web server;
   OUT/puissance.html  the same page in one file, which opens from disk (file:) with no
-                    server: the style (with the font in base64) and one module script
-                    inline, the latter made of the module's loader, main.js and the
-                    module's code in base64, both allowed by their hashes in the content
-                    security policy.
+                    server: the style (with the font in base64), a short script that
+                    makes the font ready before the first layout (FONT_SCRIPT), the
+                    module's code in base64 and the rows in JSON as data blocks, and one
+                    module script made of the module's loader and main.js; the scripts
+                    are allowed by their hashes in the content security policy.
 
 The title and the manifest's names come from the windows' rows (controls.json), and so
 does the main window as it opens (its opening state), written into both pages' HTML with
-its places as CSS rules of its elements' ids, so that the browser paints it before any
-script runs; main.js adopts those elements.
+its places as CSS rules of its elements' ids, so that the browser paints it before the
+page's script runs; main.js adopts those elements.
 """
 import argparse
 import base64
@@ -183,7 +184,32 @@ def manifest(layout, icon_src, start=None):
     }
 
 
-def page(template, layout, policy, manifest_href, icon_href, style, script):
+# The single file's window font, ready before the window's first layout. Its style sheet
+# carries the font as a data: address, which the browser reads only once that layout asks
+# for it, and with display "block" no text shows until it has: a face made from the same
+# bytes here is ready at once, and takes the place of the style sheet's.
+FONT_SCRIPT = """(() => {
+  const sheet = document.styleSheets[0];
+  for (let k = 0; k < sheet.cssRules.length; ++k) {
+    const rule = sheet.cssRules[k];
+    const data = rule instanceof CSSFontFaceRule && /base64,([A-Za-z0-9+/=]+)/.exec(rule.style.getPropertyValue('src'));
+    if (!data) continue;
+    try {
+      const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(data[1]) : Uint8Array.from(atob(data[1]), (c) => c.charCodeAt(0));
+      const family = rule.style.getPropertyValue('font-family').replace(/^"|"$/g, '');
+      const face = new FontFace(family, bytes, { display: 'block' });
+      if (face.status !== 'loaded') return;
+      document.fonts.add(face);
+      sheet.deleteRule(k);
+    } catch (error) {
+      console.warn('The page font is read with the style sheet:', error);
+    }
+    return;
+  }
+})();"""
+
+
+def page(template, layout, policy, manifest_href, icon_href, style, script, font_script=""):
     html = template
     for key, value in {
         "@POLICY@": attribute(policy),
@@ -191,6 +217,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script):
         "@MANIFEST@": attribute(manifest_href),
         "@ICON@": attribute(icon_href),
         "@STYLE@": style,
+        "@FONT_SCRIPT@": font_script,
         "@MAIN_WINDOW@": window_markup(layout),
         "@SCRIPT@": script,
     }.items():
@@ -243,9 +270,15 @@ def main():
         raise SystemExit(f"assemble.py: the module does not end with its default export: {export_line!r}")
     factory = export_line[len("export default "):].rstrip(";")
     loader = loader[: -len(export_line)]
+    # The module's code and the rows go into data blocks beside the script, which the
+    # browser's script compiler never reads: the script decodes them when it needs them.
+    blocks = {
+        "application/octet-stream": ("PuissanceWasm", base64.b64encode(read(wasm_path, "rb")).decode()),
+        "application/json": ("PuissanceLayout", json.dumps(layout, ensure_ascii=False, separators=(",", ":"))),
+    }
+    data = "".join(f'<script type="{kind}" id="{name}">{text}</script>\n' for kind, (name, text) in blocks.items())
     script = "\n".join([
-        "const PuissanceWasm = " + json.dumps(base64.b64encode(read(wasm_path, "rb")).decode()) + ";",
-        "const PuissanceLayout = " + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";",
+        "const Block = (id) => document.getElementById(id).textContent;",
         "const Decode = (text) => {",
         "  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);",
         "  const binary = atob(text);",
@@ -255,23 +288,25 @@ def main():
         "};",
         loader,
         replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
-        # The module's code decoded when the page asks for it, after its first paint.
-        f"Start({factory}, {{ layout: PuissanceLayout, get wasmBinary() {{ return Decode(PuissanceWasm); }} }});",
+        f"Start({factory}, {{ layout: JSON.parse(Block('PuissanceLayout')), "
+        "get wasmBinary() { return Decode(Block('PuissanceWasm')); } });",
         "",
     ])
     style = replace_once(style_source, "@FONT_SOURCE@", 'url("data:font/woff;base64,'
                          + base64.b64encode(read(args.font, "rb")).decode() + '") format("woff")')
-    if "</script" in script.lower() or "</style" in style.lower():
+    if any(marker in text.lower() for text in (script, *(text for _, text in blocks.values()))
+           for marker in ("</script", "<!--")) \
+            or "</style" in style.lower():
         raise SystemExit("assemble.py: an inline text would end its element early")
     icon_href = "data:image/svg+xml;base64," + base64.b64encode(icon).decode()
     manifest_href = "data:application/manifest+json," + urllib.parse.quote(
         json.dumps(manifest(layout, icon_href), ensure_ascii=False, separators=(",", ":")))
-    policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)}; "
+    policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)} {digest(FONT_SCRIPT)}; "
               f"style-src 'self' {digest(style)}; img-src 'self' data:; font-src 'self' data:; manifest-src 'self' data:; "
               "base-uri 'none'; form-action 'none'")
     write(os.path.join(args.out, "puissance.html"), page(
         template, layout, policy, manifest_href, icon_href,
-        f"<style>{style}</style>", f'<script type="module">{script}</script>'))
+        f"<style>{style}</style>", data + f'<script type="module">{script}</script>', f"<script>{FONT_SCRIPT}</script>"))
 
 
 if __name__ == "__main__":

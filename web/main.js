@@ -234,9 +234,16 @@ function BuildControls(form, client, prefix) {
 }
 
 const Gauges = new Map(); // canvas -> {value, text}
-// A gauge whose size changes (the one-column layout) is drawn again at its new size.
+// A gauge whose size changes (the one-column layout) is drawn again at its new size; the
+// first report of each gauge, its size when it is observed, finds it drawn at that size.
 const GaugeSizes = new ResizeObserver((entries) => {
-  for (const { target } of entries) if (Gauges.has(target)) DrawGauge(target);
+  for (const { target } of entries) {
+    if (!Gauges.has(target)) continue;
+    const ratio = window.devicePixelRatio || 1;
+    const drawn = target.width === Math.round(target.clientWidth * ratio) &&
+      target.height === Math.round(target.clientHeight * ratio);
+    if (!drawn) DrawGauge(target);
+  }
 });
 const TextMask = document.createElement('canvas');
 
@@ -637,15 +644,17 @@ const NextPaint = () => new Promise((resolve) => requestAnimationFrame(() => set
 
 async function Run(Factory, resources) {
   // The window as it opens is in the page already (web/assemble.py): the browser paints it
-  // before the page's work begins (the module's compilation started earlier would share
-  // the processor with that first paint). The module is then made, compiled while the page
-  // adopts the window and draws its gauges from the state the module gave when the page
-  // was built; the window takes no input until its own module is there and has been
-  // activated.
-  await NextPaint();
+  // before the page's work begins. The module's code is handed to the browser first, which
+  // compiles it on threads of its own meanwhile; the page then adopts the window and draws
+  // its gauges from the state the module gave when the page was built; the window takes no
+  // input until its own module is there and has been activated.
+  performance.mark('run');
   const { wasmBinary } = resources;
   const made = Factory(wasmBinary ? { wasmBinary } : {});
   made.catch(() => {}); // its failure is Run's, once awaited below
+  performance.mark('factory');
+  await NextPaint();
+  performance.mark('painted');
   Layout = resources.layout;
   Build();
   Form1.inert = true;
@@ -655,7 +664,10 @@ async function Run(Factory, resources) {
     console.warn('The page font did not load:', error);
   });
   for (const update of Layout.opening) Apply(update);
-  Module = new TModule(await made);
+  performance.mark('opening');
+  const m = await made;
+  performance.mark('made');
+  Module = new TModule(m);
   Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();
