@@ -245,12 +245,44 @@ const GaugeSizes = new ResizeObserver((entries) => {
     if (!drawn) DrawGauge(target);
   }
 });
-const TextMask = document.createElement('canvas');
+// Where the gauges' texts are measured.
+const Measure = document.createElement('canvas').getContext('2d');
+// Each text's glyphs, aliased (a pixel is covered when a glyph covers at least half of
+// it): white where covered, clear elsewhere; one picture per text, font, height and
+// baseline, made once. The picture's left edge is `pad` pixels before the text's origin,
+// room for a glyph that reaches past its advance.
+const TextMasks = new Map();
+
+function GlyphMask(text, font, metrics, height, baseline) {
+  const key = `${font}\n${height}\n${baseline}\n${text}`;
+  let mask = TextMasks.get(key);
+  if (mask) return mask;
+  const pad = Math.ceil(metrics.fontBoundingBoxAscent);
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.ceil(metrics.width) + 2 * pad;
+  canvas.height = height;
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.font = font;
+  context.textBaseline = 'alphabetic';
+  context.fillText(text, pad, baseline);
+  const picture = context.getImageData(0, 0, canvas.width, height);
+  const pixels = picture.data;
+  for (let k = 0; k < pixels.length; k += 4) {
+    const covered = pixels[k + 3] >= 128;
+    pixels[k] = pixels[k + 1] = pixels[k + 2] = 255;
+    pixels[k + 3] = covered ? 255 : 0;
+  }
+  context.putImageData(picture, 0, 0);
+  mask = { canvas, pad };
+  TextMasks.set(key, mask);
+  return mask;
+}
 
 // The gauge as a bar over the inner rectangle (the canvas; its border is the frame):
 // the unfilled part in the canvas's background colour, the filled part, the value's
 // share of the inner width truncated to whole pixels, in its colour, and the text
-// centred in the gauge and drawn by inverting every pixel a glyph covers.
+// centred in the gauge and drawn by inverting every pixel a glyph covers (its mask
+// drawn in white by difference: 255 minus each channel).
 function DrawGauge(canvas) {
   const { value, text } = Gauges.get(canvas);
   const ratio = window.devicePixelRatio || 1;
@@ -259,37 +291,25 @@ function DrawGauge(canvas) {
   if (width <= 0 || height <= 0) return;
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
-  if (TextMask.width !== width) TextMask.width = width;
-  if (TextMask.height !== height) TextMask.height = height;
   const style = getComputedStyle(canvas);
-  const context = canvas.getContext('2d', { willReadFrequently: true });
+  const context = canvas.getContext('2d');
+  context.globalCompositeOperation = 'source-over';
   context.fillStyle = style.backgroundColor;
   context.fillRect(0, 0, width, height);
   context.fillStyle = style.color;
   context.fillRect(0, 0, Math.floor((width * value) / 100), height);
 
-  // The glyphs, aliased: a pixel is covered when the glyph covers at least half of it.
-  const mask = TextMask.getContext('2d', { willReadFrequently: true });
-  mask.clearRect(0, 0, width, height);
-  mask.font = `${Layout.fontPixelSize * ratio}px "${FontFamily}"`;
-  mask.textBaseline = 'alphabetic';
-  const metrics = mask.measureText(text);
+  const font = `${Layout.fontPixelSize * ratio}px "${FontFamily}"`;
+  Measure.font = font;
+  const metrics = Measure.measureText(text);
   const frame = (canvas.offsetWidth - canvas.clientWidth) / 2;
   const ascent = Math.round(metrics.fontBoundingBoxAscent);
   const descent = Math.round(metrics.fontBoundingBoxDescent);
   const top = Math.floor((canvas.offsetHeight * ratio - ascent - descent) / 2) - frame * ratio;
-  mask.fillText(text, Math.round((width - metrics.width) / 2), top + ascent);
-  const glyphs = mask.getImageData(0, 0, width, height).data;
-  const picture = context.getImageData(0, 0, width, height);
-  const pixels = picture.data;
-  for (let k = 0; k < pixels.length; k += 4) {
-    if (glyphs[k + 3] >= 128) {
-      pixels[k] = 255 - pixels[k];
-      pixels[k + 1] = 255 - pixels[k + 1];
-      pixels[k + 2] = 255 - pixels[k + 2];
-    }
-  }
-  context.putImageData(picture, 0, 0);
+  const mask = GlyphMask(text, font, metrics, height, top + ascent);
+  context.globalCompositeOperation = 'difference';
+  context.drawImage(mask.canvas, Math.round((width - metrics.width) / 2) - mask.pad, 0);
+  context.globalCompositeOperation = 'source-over';
 }
 
 function SetGauge(canvas, value, text) {
