@@ -668,13 +668,10 @@ async function Run(Factory, resources) {
   // compiles it on threads of its own meanwhile; the page then adopts the window and draws
   // its gauges from the state the module gave when the page was built; the window takes no
   // input until its own module is there and has been activated.
-  performance.mark('run');
   const { wasmBinary } = resources;
   const made = Factory(wasmBinary ? { wasmBinary } : {});
   made.catch(() => {}); // its failure is Run's, once awaited below
-  performance.mark('factory');
   await NextPaint();
-  performance.mark('painted');
   Layout = resources.layout;
   Build();
   Form1.inert = true;
@@ -684,10 +681,7 @@ async function Run(Factory, resources) {
     console.warn('The page font did not load:', error);
   });
   for (const update of Layout.opening) Apply(update);
-  performance.mark('opening');
-  const m = await made;
-  performance.mark('made');
-  Module = new TModule(m);
+  Module = new TModule(await made);
   Apply(Module.Restart());
   Form1.inert = false;
   FirstFocus();
