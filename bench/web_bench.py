@@ -10,8 +10,9 @@
     as it opens into the page, which the browser paints before any script runs; its
     texts wait for the window's font (the style sheet's, display "block"), so a paint
     without them does not count. Against a plain HTML page with the same controls at
-    the same places, no script and the browser's own font, both opened from disk,
-    alternately, in the same browser; the median of each and their ratio (target: at
+    the same places, no script and the browser's own font, alternately, in the same
+    browser: the single file and the plain page opened from disk, then the site and the
+    plain page served by one loopback server; the median of each and their ratio (target: at
     most 1.2); and when the page is ready for input (the first frame after
     window.puissanceReady resolves; target: at most 1.5 times the plain page's paint);
   * "Calculer": the time of one press after the first, on the worked example typed with
@@ -112,7 +113,8 @@ def reference_page(layout):
 
     body = "".join(element(row) for row in by_parent.get(None, []))
     return (f'<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>{html.escape(main["caption"])}</title>'
-            f'</head><body style="margin:0;font:11px sans-serif"><div id="{main_name}" style="position:relative;'
+            # No icon to ask the server for.
+            f'<link rel="icon" href="data:,"></head><body style="margin:0;font:11px sans-serif"><div id="{main_name}" style="position:relative;'
             f'width:{main["extentRight"]}px;height:{main["extentBottom"]}px;background:#f0f0f0">{body}</div></body></html>')
 
 
@@ -134,47 +136,60 @@ def window_painted(page, window_name, kind):
 
 
 def first_paints(web_dir, layout, runs):
-    from devtools import Chromium
-    from testing import TestFailure, wait_for
+    """Both copies of the page against the plain page: the single file and the plain page
+    opened from disk, then the site and the plain page served over http://127.0.0.1 by the
+    same server (the site's service worker bypassed, so that both come from the server)."""
+    from devtools import Chromium, Site
 
     with tempfile.TemporaryDirectory(prefix="puissance-bench-") as folder:
         reference = os.path.join(folder, "reference.html")
         with open(reference, "w", encoding="utf-8") as out:
             out.write(reference_page(layout))
-        page_url = "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
         with Chromium() as browser:
             page = browser.new_page()
             page.send("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
-            times = {"page": [], "page first contentful paint": [], "page interactive": [], "page ready": [],
-                     "page DOMContentLoaded": [], "reference": []}
-            window_name = next(iter(layout["windows"]))
-            for run in range(runs + 1):  # the first round warms the browser up
-                for kind, url in (("reference", "file://" + reference), ("page", page_url)):
-                    page.open(url, ready=kind == "page")
-                    fcp = wait_for(lambda: page.evaluate(
-                        "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime"),
-                        10, f"the first contentful paint of {kind}")
-                    painted = window_painted(page, window_name, kind)
-                    if kind == "page":
-                        frame = wait_for(lambda: page.evaluate("window.puissanceBenchFrame"), 10,
-                                         "the first frame after puissanceReady")
-                        if run:
-                            times["page"].append(painted)
-                            times["page first contentful paint"].append(fcp)
-                            times["page interactive"].append(frame)
-                            times["page ready"].append(page.evaluate("window.puissanceBenchReady"))
-                            times["page DOMContentLoaded"].append(page.evaluate(
-                                "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"))
-                    elif run:
-                        times["reference"].append(painted)
+            page.send("Network.setBypassServiceWorker", {"bypass": True})
+            paint_ratios(page, layout, runs, "the single file opened from disk",
+                         "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html")), "file://" + reference)
+            with Site(os.path.join(web_dir, "site"), {"/reference.html": reference}) as site:
+                paint_ratios(page, layout, runs, "the site over http://127.0.0.1",
+                             site.origin + "/index.html", site.origin + "/reference.html")
             page.check_faults()
+
+
+def paint_ratios(page, layout, runs, what, page_url, reference_url):
+    from testing import TestFailure, wait_for
+
+    times = {"page": [], "page first contentful paint": [], "page interactive": [], "page ready": [],
+             "page DOMContentLoaded": [], "reference": []}
+    window_name = next(iter(layout["windows"]))
+    for run in range(runs + 1):  # the first round warms the browser up
+        for kind, url in (("reference", reference_url), ("page", page_url)):
+            page.open(url, ready=kind == "page")
+            fcp = wait_for(lambda: page.evaluate(
+                "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime"),
+                10, f"the first contentful paint of {kind}")
+            painted = window_painted(page, window_name, kind)
+            if kind == "page":
+                frame = wait_for(lambda: page.evaluate("window.puissanceBenchFrame"), 10,
+                                 "the first frame after puissanceReady")
+                if run:
+                    times["page"].append(painted)
+                    times["page first contentful paint"].append(fcp)
+                    times["page interactive"].append(frame)
+                    times["page ready"].append(page.evaluate("window.puissanceBenchReady"))
+                    times["page DOMContentLoaded"].append(page.evaluate(
+                        "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"))
+            elif run:
+                times["reference"].append(painted)
     if not times["page"]:
         raise TestFailure("no run measured")
     medians = {kind: statistics.median(values) for kind, values in times.items()}
-    print(f"first paint over {runs} alternate runs (median, ms from navigation):")
+    print(f"first paint of {what}, over {runs} alternate runs (median, ms from navigation):")
     print(f"  the page, filled window (its texts and pictures painted): {medians['page']:.1f} ms "
-          f"(first contentful paint {medians['page first contentful paint']:.1f} ms; DOMContentLoaded {medians['page DOMContentLoaded']:.1f} ms; puissanceReady "
-          f"{medians['page ready']:.1f} ms, the first frame after it {medians['page interactive']:.1f} ms)")
+          f"(first contentful paint {medians['page first contentful paint']:.1f} ms; DOMContentLoaded "
+          f"{medians['page DOMContentLoaded']:.1f} ms; puissanceReady {medians['page ready']:.1f} ms, "
+          f"the first frame after it {medians['page interactive']:.1f} ms)")
     print(f"  plain HTML, same controls, no script, its texts painted: {medians['reference']:.1f} ms")
     print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.2); ready for input: "
           f"{medians['page interactive'] / medians['reference']:.2f} (target at most 1.5)")
