@@ -234,15 +234,20 @@ function BuildControls(form, client, prefix) {
 }
 
 const Gauges = new Map(); // canvas -> {value, text}
+
+// A gauge's inner rectangle in device pixels: the size its picture is drawn at.
+function DeviceSize(canvas) {
+  const ratio = window.devicePixelRatio || 1;
+  return [Math.round(canvas.clientWidth * ratio), Math.round(canvas.clientHeight * ratio)];
+}
+
 // A gauge whose size changes (the one-column layout) is drawn again at its new size; the
 // first report of each gauge, its size when it is observed, finds it drawn at that size.
 const GaugeSizes = new ResizeObserver((entries) => {
   for (const { target } of entries) {
     if (!Gauges.has(target)) continue;
-    const ratio = window.devicePixelRatio || 1;
-    const drawn = target.width === Math.round(target.clientWidth * ratio) &&
-      target.height === Math.round(target.clientHeight * ratio);
-    if (!drawn) DrawGauge(target);
+    const [width, height] = DeviceSize(target);
+    if (target.width !== width || target.height !== height) DrawGauge(target);
   }
 });
 // Where the gauges' texts are measured.
@@ -286,8 +291,7 @@ function GlyphMask(text, font, metrics, height, baseline) {
 function DrawGauge(canvas) {
   const { value, text } = Gauges.get(canvas);
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.round(canvas.clientWidth * ratio);
-  const height = Math.round(canvas.clientHeight * ratio);
+  const [width, height] = DeviceSize(canvas);
   if (width <= 0 || height <= 0) return;
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
