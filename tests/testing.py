@@ -36,6 +36,14 @@ class TestFailure(Exception):
     """A check failed; the message says what was expected and what was seen."""
 
 
+class Unsupported(Exception):
+    """The browser or system under test cannot do what the test needs (touch input, a
+    coarse pointer, a permission): the test is skipped, and says why."""
+
+
+SKIP_STATUS = 77  # a script's exit status when every test it ran was skipped (CTest's SKIP_RETURN_CODE)
+
+
 class ProgramEnded(TestFailure):
     """The program is gone: no point in waiting any longer for anything."""
 
@@ -169,7 +177,7 @@ class TestRunner:
         if unknown:
             parser.error(f"unknown tests {unknown}: --list names them")
         run = start(arguments)
-        failed = 0
+        failed = skipped = 0
         for name in names:
             function, description, options = self.tests[name]
             print(f"{name}: {description.strip().splitlines()[0]}", flush=True)
@@ -177,6 +185,9 @@ class TestRunner:
             try:
                 run(name, function, options)
                 print(f"PASS {name}", flush=True)
+            except Unsupported as reason:
+                skipped += 1
+                print(f"SKIP {name}: {reason}", flush=True)
             except TestFailure as error:
                 failed += 1
                 print(f"FAIL {name}: {error}", flush=True)
@@ -186,8 +197,10 @@ class TestRunner:
                 print(f"FAIL {name}", flush=True)
             finally:
                 unbound_run()
-        print(f"{len(names) - failed} passed, {failed} failed", flush=True)
-        return 1 if failed else 0
+        print(f"{len(names) - failed - skipped} passed, {failed} failed, {skipped} skipped", flush=True)
+        if failed:
+            return 1
+        return SKIP_STATUS if skipped == len(names) else 0
 
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
