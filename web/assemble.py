@@ -227,7 +227,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script, font
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for name in ("sources", "icon", "module", "font", "layout", "out"):
+    for name in ("sources", "icon", "module", "font", "layout", "glyphs", "out"):
         parser.add_argument(f"--{name}", required=True)
     args = parser.parse_args()
 
@@ -237,6 +237,8 @@ def main():
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
+    # The gauges' glyphs (gauge_glyphs.py) go to main.js with the rows.
+    layout["gaugeGlyphs"] = json.loads(read(args.glyphs))
     style_source = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
                                 str(controls_width(layout))) + window_places(layout)
     style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") format("woff")')
