@@ -32,6 +32,7 @@ import base64
 import ctypes
 import ctypes.util
 import json
+import math
 import sys
 
 # What a gauge shows: an integer percentage and "%" (GaugeText in form/Controls.cpp).
@@ -199,6 +200,50 @@ def multiply_fixed(a, b):
     product = abs(a * b)
     result = (product + 0x8000) >> 16
     return result if a * b >= 0 else -result
+
+
+def text_runs(data, text, ratio, width, height):
+    """The pixels the text's glyphs cover in a gauge of `width` × `height` device pixels
+    at `ratio` (its frame included), laid out as the desktop program's gauge lays it out
+    (and main.js, GaugeTextMask): centred at the font's size in 1/64 pixel, the offsets
+    truncated, each glyph's pen scaled and truncated, the baseline rounded. As runs
+    (x, y, length) of covered pixels along the rows, in device pixels."""
+    pictures = data["ratios"][ratio_key(ratio)]
+    shown = [data["characters"].index(character) for character in text if character in data["characters"]]
+    advance = sum(data["advances"][k] for k in shown)
+    pen = math.trunc((width / ratio - advance / 64) / 2 * 64)
+    baseline = math.floor((math.trunc((height / ratio - (data["ascent"] + data["descent"]) / 64) / 2 * 64)
+                           + data["ascent"]) / 64 * ratio + 31 / 64)
+    runs = []
+    for k in shown:
+        left, top, glyph_width, rows, bits = pictures[k]
+        packed = base64.b64decode(bits)
+        x0 = math.floor(pen / 64 * ratio) + left
+        for row in range(rows):
+            column = 0
+            while column < glyph_width:
+                start = column
+                while column < glyph_width and packed[(row * glyph_width + column) // 8] >> (7 - (row * glyph_width + column) % 8) & 1:
+                    column += 1
+                if column > start:
+                    runs.append((x0 + start, baseline - top + row, column - start))
+                column += 1
+        pen += data["advances"][k]
+    return runs
+
+
+def svg_picture(data, text, width, height, ratio):
+    """The text inverted over the gauge's white back as it shows before the page's
+    script draws it: black squares of the glyphs' pixels in an SVG drawn over the
+    gauge's inner rectangle (CSS pixels, `width` × `height` the whole gauge's, a frame
+    of one), about its centre, so that a gauge of another width shows it centred too."""
+    frame = max(1, round(ratio))
+    inner_x, inner_y = (width * ratio - 2 * frame) / 2, (height * ratio - 2 * frame) / 2
+    unit = 1 / ratio
+    path = "".join(f"M{(x - frame - inner_x) * unit:g} {(y - frame - inner_y) * unit:g}h{length * unit:g}v{unit:g}h{-length * unit:g}z"
+                   for x, y, length in text_runs(data, text, ratio, round(width * ratio), round(height * ratio)))
+    return ("<svg xmlns='http://www.w3.org/2000/svg'><svg x='50%' y='50%' overflow='visible'>"
+            f"<path shape-rendering='crispEdges' d='{path}'/></svg></svg>")
 
 
 def ratio_key(ratio):

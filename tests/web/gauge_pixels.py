@@ -130,8 +130,9 @@ def check_gauge(picture, percent, text, bar, ratio, glyphs, name="the gauge"):
 
 
 def prove_in_chromium(web_dir, save=None):
-    """The worked example in Chromium at ratios 1 and 2, every gauge compared; returns
-    the faults, an empty list when every gauge is exact."""
+    """In Chromium at ratios 1 and 2, every gauge compared: as the page opens with
+    scripts turned off (the style sheet's pictures), once the page is ready, and after
+    the worked example; returns the faults, an empty list when every gauge is exact."""
     from devtools import Chromium
     from layout import Layout
     import worked_example as example
@@ -142,11 +143,13 @@ def prove_in_chromium(web_dir, save=None):
     faults = []
     for ratio in (1, 2):
         with Chromium() as browser:
-            page = browser.new_page()
             width, height = browser.viewport
-            page.send("Emulation.setDeviceMetricsOverride",
-                      {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
-            page.open(url)
+            still = browser.new_page()
+            still.send("Emulation.setDeviceMetricsOverride",
+                       {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+            still.send("Emulation.setScriptExecutionDisabled", {"value": True})
+            still.open(url, ready=False)
+            page = still
 
             def rect(name):
                 return page.evaluate(f"""(() => {{ const r = document.getElementById({json.dumps(name)})
@@ -158,32 +161,39 @@ def prove_in_chromium(web_dir, save=None):
                 page.shortcut("a")
                 page.type_text(text)
 
-            def compare(percents):
+            def compare(percents, when):
                 for element, row in layout.gauges().items():
                     picture = page.screenshot(rect(row["name"]))
                     bar = tuple(int(v) for v in page.evaluate(
                         f"getComputedStyle(document.getElementById({json.dumps(row['name'])})).color")
                         .removeprefix("rgb(").removesuffix(")").split(","))
                     text = page.evaluate(f"document.getElementById({json.dumps(row['name'])}).getAttribute('aria-valuetext')")
+                    name = f"{row['name']} ({when})"
                     if text != f"{percents[element]}%":
-                        faults.append(f"{row['name']}: aria-valuetext {text!r}, expected {percents[element]}%")
+                        faults.append(f"{row['name']} ({when}): aria-valuetext {text!r}, expected {percents[element]}%")
                         continue
                     if save:
                         os.makedirs(save, exist_ok=True)
-                        with open(os.path.join(save, f"{row['name']}-{text.rstrip('%')}-x{ratio}.ppm"), "wb") as out:
+                        with open(os.path.join(save, f"{row['name']}-{when.replace(' ', '-')}-x{ratio}.ppm"), "wb") as out:
                             out.write(f"P6 {picture.width} {picture.height} 255\n".encode() + b"".join(picture.rows))
                     try:
-                        check_gauge(picture, percents[element], text, bar, ratio, glyphs, row["name"])
+                        check_gauge(picture, percents[element], text, bar, ratio, glyphs, name)
                     except TestFailure as failure:
                         faults.append(str(failure))
 
-            compare({element: 0 for element in example.ELEMENTS})
+            zero = {element: 0 for element in example.ELEMENTS}
+            compare(zero, "before any script")
+            page = browser.new_page()
+            page.send("Emulation.setDeviceMetricsOverride",
+                      {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+            page.open(url)
+            compare(zero, "ready")
             enter(layout.statistic("Sag")[1]["name"], example.SAG)
             enter(layout.statistic("Int")[1]["name"], example.INT)
             for element, row in layout.spells().items():
                 enter(row["name"], example.SPELLS[element])
             page.ax_click("button", "Calculer")
-            compare(example.GAUGES)
+            compare(example.GAUGES, "worked example")
             page.check_faults()
     return faults
 
