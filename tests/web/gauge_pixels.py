@@ -129,8 +129,8 @@ def check_gauge(picture, percent, text, bar, ratio, glyphs, name="the gauge"):
                           f"differ: {listed}\n{drawing(picture, glyphs, ratio, percent, text, bar)}")
 
 
-def prove_in_chromium(web_dir, save=None):
-    """In Chromium at ratios 1 and 2, every gauge compared: as the page opens with
+def prove_in_chromium(web_dir, save=None, ratios=(1, 2)):
+    """In Chromium at each of `ratios`, every gauge compared: as the page opens with
     scripts turned off (the style sheet's pictures), once the page is ready, and after
     the worked example; returns the faults, an empty list when every gauge is exact."""
     from devtools import Chromium
@@ -141,7 +141,7 @@ def prove_in_chromium(web_dir, save=None):
     glyphs = read_glyphs(os.path.join(web_dir, "gauge_glyphs.json"))
     url = "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
     faults = []
-    for ratio in (1, 2):
+    for ratio in ratios:
         with Chromium() as browser:
             width, height = browser.viewport
             still = browser.new_page()
