@@ -27,6 +27,7 @@ import re
 import shutil
 import urllib.parse
 
+import gauge_glyphs
 import service_worker
 
 FONT_FILE = "DejaVuSansCondensed-Latin.woff"
@@ -140,15 +141,15 @@ def window_markup(layout):
     return f'<div class="MainWindow" id="{element_id(name)}" inert>{body}</div>'
 
 
-def gauge_text_picture(text, font_size):
-    """A gauge's text as it opens, centred, black: a picture for the gauge's background,
-    which shows until the script first draws the gauge over it (at the opening value no
-    bar lies under the text). A picture cannot use the page's fonts: the face is the one
-    the system has under the font's name, or its sans-serif."""
-    svg = ("<svg xmlns='http://www.w3.org/2000/svg'><text x='50%' y='50%' text-anchor='middle' "
-           f"dominant-baseline='central' font-family='DejaVu Sans Condensed, sans-serif' font-size='{font_size}px'>"
-           f"{escape(text, quote=False)}</text></svg>")
-    return 'url("data:image/svg+xml,' + urllib.parse.quote(svg, safe="'/=:, ") + '")'
+def gauge_text_picture(layout, row):
+    """A gauge's text as it opens, black, with the gauges' glyphs (gauge_glyphs.py) at
+    ratios 1 and 2 (the browser takes the one nearest its own): a picture for the gauge's
+    background, which shows until the script first draws the gauge over it (at the
+    opening value no bar lies under the text)."""
+    def url(ratio):
+        svg = gauge_glyphs.svg_picture(layout["gaugeGlyphs"], row["text"], row["width"], row["height"], ratio)
+        return 'url("data:image/svg+xml,' + urllib.parse.quote(svg, safe="'/=:, ") + '")'
+    return f"{url(1)};background-image:image-set({url(1)} 1x,{url(2)} 2x)"
 
 
 def window_places(layout):
@@ -164,7 +165,7 @@ def window_places(layout):
     for row in opened_rows(layout):
         color = f";color:{row['color']}" if row.get("color") else ""
         if row["kind"] == "Gauge" and row.get("value") == 0 and row.get("text"):
-            color += f";background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}"
+            color += f";background-image:{gauge_text_picture(layout, row)}"
         rules.append(f"#{element_id(row['name'])}{{left:{row['left']}px;top:{row['top']}px;"
                      f"width:{row['width']}px;height:{row['height']}px{color}}}")
     return "\n/* The main window's places, from its rows (written by the build). */\n" + "\n".join(rules) + "\n"
@@ -227,7 +228,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script, font
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for name in ("sources", "icon", "module", "font", "layout", "out"):
+    for name in ("sources", "icon", "module", "font", "layout", "glyphs", "out"):
         parser.add_argument(f"--{name}", required=True)
     args = parser.parse_args()
 
@@ -237,6 +238,8 @@ def main():
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
+    # The gauges' glyphs (gauge_glyphs.py) go to main.js with the rows.
+    layout["gaugeGlyphs"] = json.loads(read(args.glyphs))
     style_source = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
                                 str(controls_width(layout))) + window_places(layout)
     style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") format("woff")')

@@ -233,6 +233,9 @@ function BuildControls(form, client, prefix) {
   return elements;
 }
 
+// The gauges, drawn in their canvases from their values and texts (SetGauge) with the
+// glyphs the build made (Layout.gaugeGlyphs): everything from here to the resize listener
+// below belongs to them alone.
 const Gauges = new Map(); // canvas -> {value, text}
 
 // A gauge's inner rectangle in device pixels: the size its picture is drawn at.
@@ -250,35 +253,77 @@ const GaugeSizes = new ResizeObserver((entries) => {
     if (target.width !== width || target.height !== height) DrawGauge(target);
   }
 });
-// Where the gauges' texts are measured.
-const Measure = document.createElement('canvas').getContext('2d');
-// Each text's glyphs, aliased (a pixel is covered when a glyph covers at least half of
-// it): white where covered, clear elsewhere; one picture per text, font, height and
-// baseline, made once. The picture's left edge is `pad` pixels before the text's origin,
-// room for a glyph that reaches past its advance.
+
+// The glyphs of the gauges' texts as the build rasterised them (web/gauge_glyphs.py, in
+// the layout as gaugeGlyphs), for the ratio nearest `ratio` among those it drew: per
+// character, its advance at the font's size (1/64 pixel) and its picture in device
+// pixels. A browser's own text drawing is smoothed, each engine its own way, so that its
+// pixels left once aliased differ from one engine to the next; these are the same in all.
+const GlyphSets = new Map(); // ratio key -> {ratio, glyphs: Map(character -> glyph)}
+
+function GaugeGlyphs(ratio) {
+  const data = Layout.gaugeGlyphs;
+  let key = null;
+  for (const candidate of Object.keys(data.ratios)) {
+    if (key === null || Math.abs(Number(candidate) - ratio) < Math.abs(Number(key) - ratio)) key = candidate;
+  }
+  let set = GlyphSets.get(key);
+  if (set) return set;
+  const glyphs = new Map();
+  [...data.characters].forEach((character, k) => {
+    const [left, top, width, rows, bits] = data.ratios[key][k];
+    glyphs.set(character, { advance: data.advances[k], left, top, width, rows, bits: Uint8Array.from(atob(bits), (c) => c.charCodeAt(0)) });
+  });
+  set = { ratio: Number(key), glyphs };
+  GlyphSets.set(key, set);
+  return set;
+}
+
+// Each text's mask: white where a glyph covers a pixel, clear elsewhere, with its place
+// in the canvas; one per text, ratio and gauge size, made once.
 const TextMasks = new Map();
 
-function GlyphMask(text, font, metrics, height, baseline) {
-  const key = `${font}\n${height}\n${baseline}\n${text}`;
+// The text laid out as the desktop program's gauge lays it out: centred in the gauge's
+// whole rectangle (`outerWidth` × `outerHeight` device pixels, the frame included, `frame`
+// pixels wide) at the font's size in CSS pixels, in 1/64 pixel, the offsets truncated;
+// each glyph's pen scaled to device pixels and truncated, the baseline rounded.
+function GaugeTextMask(text, ratio, outerWidth, outerHeight, frame) {
+  const key = `${text}\n${ratio}\n${outerWidth}\n${outerHeight}\n${frame}`;
   let mask = TextMasks.get(key);
   if (mask) return mask;
-  const pad = Math.ceil(metrics.fontBoundingBoxAscent);
+  const { ascent, descent } = Layout.gaugeGlyphs;
+  const { glyphs } = GaugeGlyphs(ratio);
+  const shown = [...text].map((character) => glyphs.get(character)).filter((glyph) => glyph !== undefined);
+  const advance = shown.reduce((sum, glyph) => sum + glyph.advance, 0);
+  let pen = Math.trunc(((outerWidth / ratio - advance / 64) / 2) * 64);
+  const baseline = Math.floor(((Math.trunc(((outerHeight / ratio - (ascent + descent) / 64) / 2) * 64) + ascent) / 64)
+    * ratio + 31 / 64) - frame;
+  const placed = shown.map((glyph) => {
+    const x = Math.floor((pen / 64) * ratio) - frame + glyph.left;
+    pen += glyph.advance;
+    return { glyph, x, y: baseline - glyph.top };
+  });
+  const left = Math.min(...placed.map(({ x }) => x));
+  const top = Math.min(...placed.map(({ y }) => y));
+  const width = Math.max(1, ...placed.map(({ glyph, x }) => x + glyph.width - left));
+  const height = Math.max(1, ...placed.map(({ glyph, y }) => y + glyph.rows - top));
   const canvas = document.createElement('canvas');
-  canvas.width = Math.ceil(metrics.width) + 2 * pad;
+  canvas.width = width;
   canvas.height = height;
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  context.font = font;
-  context.textBaseline = 'alphabetic';
-  context.fillText(text, pad, baseline);
-  const picture = context.getImageData(0, 0, canvas.width, height);
-  const pixels = picture.data;
-  for (let k = 0; k < pixels.length; k += 4) {
-    const covered = pixels[k + 3] >= 128;
-    pixels[k] = pixels[k + 1] = pixels[k + 2] = 255;
-    pixels[k + 3] = covered ? 255 : 0;
+  const context = canvas.getContext('2d');
+  const picture = context.createImageData(width, height);
+  for (const { glyph, x, y } of placed) {
+    for (let row = 0; row < glyph.rows; ++row) {
+      for (let column = 0; column < glyph.width; ++column) {
+        const bit = row * glyph.width + column;
+        if (((glyph.bits[bit >> 3] >> (7 - (bit & 7))) & 1) === 0) continue;
+        const pixel = 4 * ((y - top + row) * width + x - left + column);
+        picture.data.fill(255, pixel, pixel + 4);
+      }
+    }
   }
   context.putImageData(picture, 0, 0);
-  mask = { canvas, pad };
+  mask = { canvas, left, top };
   TextMasks.set(key, mask);
   return mask;
 }
@@ -303,16 +348,10 @@ function DrawGauge(canvas) {
   context.fillStyle = style.color;
   context.fillRect(0, 0, Math.floor((width * value) / 100), height);
 
-  const font = `${Layout.fontPixelSize * ratio}px "${FontFamily}"`;
-  Measure.font = font;
-  const metrics = Measure.measureText(text);
-  const frame = (canvas.offsetWidth - canvas.clientWidth) / 2;
-  const ascent = Math.round(metrics.fontBoundingBoxAscent);
-  const descent = Math.round(metrics.fontBoundingBoxDescent);
-  const top = Math.floor((canvas.offsetHeight * ratio - ascent - descent) / 2) - frame * ratio;
-  const mask = GlyphMask(text, font, metrics, height, top + ascent);
+  const frame = Math.round(((canvas.offsetWidth - canvas.clientWidth) / 2) * ratio);
+  const mask = GaugeTextMask(text, ratio, width + 2 * frame, height + 2 * frame, frame);
   context.globalCompositeOperation = 'difference';
-  context.drawImage(mask.canvas, Math.round((width - metrics.width) / 2) - mask.pad, 0);
+  context.drawImage(mask.canvas, mask.left, mask.top);
   context.globalCompositeOperation = 'source-over';
 }
 
