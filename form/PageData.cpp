@@ -61,6 +61,12 @@ std::string ControlJson(const TControlRow& row, const std::string* text)
                        + Boolean(row.Options & Wrapped) + ",\"command\":" + OptionalString(CommandName(row.Command));
     if (row.Kind == TControlKind::Gauge)
         json += ",\"color\":" + JsonString(CssColor(row.Color));
+    if (row.Options & Wrapped) {
+        json += ",\"lines\":[";
+        for (const std::string_view line : WrappedLines(row))
+            json += (json.back() == '[' ? "" : ",") + JsonString(line);
+        json += ']';
+    }
     return json + "}";
 }
 

@@ -30,7 +30,8 @@ std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows)
 // window's relative to the main window's), outer size, the controls' extent and the
 // controls in DocumentOrder(), each with its row's place, size, text, tab position,
 // accessible name, options, colour and command ("Quit", "Calculate", "About", "Close" or
-// null); the about window's memo holds the credits. Also
+// null), and a wrapped label's lines (WrappedLines); the about window's memo holds the
+// credits. Also
 // the application title, the font's pixel size and text height, and the y of a group's
 // frame line.
 std::string LayoutJson(std::string_view applicationTitle);

@@ -118,9 +118,13 @@ def window_markup(layout):
         if kind == "GroupBox":
             return (f'<div role="group"{attributes} class="GroupBox"><div class="Frame"></div>'
                     f'<span class="Caption" aria-hidden="true">{text}</span>{inner}</div>')
+        if kind == "Label" and row["wrapped"]:
+            # Its lines as the rows break it, one text line each (style.css keeps the
+            # line breaks and wraps nothing).
+            lines = "\n".join(escape(line, quote=False) for line in row["lines"])
+            return f'<div{attributes} class="Wrapped Label">{lines}</div>'
         if kind == "Label":
-            wrapped = "Wrapped " if row["wrapped"] else ""
-            return f'<div{attributes} class="{wrapped}Label">{text}</div>'
+            return f'<div{attributes} class="Label">{text}</div>'
         if kind == "Edit":
             readonly = " readonly" if row["readOnly"] else ""
             return (f'<input type="text" enterkeyhint="done" autocomplete="off" spellcheck="false" '

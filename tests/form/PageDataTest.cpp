@@ -161,6 +161,15 @@ std::string RowJsonHead(const TControlRow& row, const char* kind, const char* pa
            + JsonString(row.Text) + R"(,"tabPosition":)" + std::to_string(row.TabPosition) + ",";
 }
 
+// A wrapped label's lines as a JSON array of strings.
+std::string LinesJson(const TControlRow& row)
+{
+    std::string json;
+    for (const std::string_view line : WrappedLines(row))
+        json += (json.empty() ? "[" : ",") + JsonString(line);
+    return json + "]";
+}
+
 TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
 {
     const std::string layout = Layout("Calcul");
@@ -176,7 +185,8 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
     const TControlRow& ok = *FindControl(AboutControls(), "Button1");
     // clang-format off
     const std::string rows[] = {
-        RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true,"command":null})",
+        RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true,"command":null,)"
+            + R"("lines":)" + LinesJson(label) + "}",
         RowJsonHead(rank, "Edit", R"("GroupBox3")") + R"("accessibleName":)" + JsonString(rank.AccessibleName)
             + R"(,"readOnly":true,"wrapped":false,"command":null})",
         RowJsonHead(gauge, "Gauge", R"("GroupBox4")") + R"("accessibleName":)" + JsonString(gauge.AccessibleName)
