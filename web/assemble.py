@@ -63,9 +63,28 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
+def replace_marker(text, marker, new):
+    """Every `marker` of a template replaced; a template without it is refused."""
+    if marker not in text:
+        raise SystemExit(f"assemble.py: no {marker} in the template")
+    return text.replace(marker, new)
+
+
 def main_window(layout):
     """The main window's row: the first of the layout's windows, as the module lists them."""
     return next(iter(layout["windows"].values()))
+
+
+def main_window_name(layout):
+    return next(iter(layout["windows"]))
+
+
+def about_window(layout):
+    """The about window's name and row: the second and last of the layout's windows."""
+    windows = list(layout["windows"].items())
+    if len(windows) != 2:
+        raise SystemExit(f"assemble.py: the layout has {len(windows)} windows, not a main window and an about window")
+    return windows[1]
 
 
 def controls_width(layout):
@@ -92,18 +111,20 @@ def opened_rows(layout):
 
 
 def element_id(name):
-    if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", name):
+    if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)?", name):
         raise SystemExit(f"assemble.py: {name!r} is not a plain name for an id and a selector")
     return name
 
 
-def window_markup(layout):
-    """The main window as main.js builds it, its controls in the rows' order (the tab
-    order) in their parents, as it opens: written into the page so that the browser
-    paints it before any script runs; main.js adopts these elements. It takes no input
-    (inert) until the module is ready."""
-    name, window = next(iter(layout["windows"].items()))
-    rows = opened_rows(layout)
+def id_selector(name):
+    """The selector of the element whose id is `name`; the dot of an about window's
+    control's id escaped."""
+    return "#" + element_id(name).replace(".", "\\.")
+
+
+def controls_markup(window, rows, prefix=""):
+    """A window's controls in the rows' order (the tab order) in their parents; each
+    element's id is its row's name after `prefix`."""
     children = {}
     for row in rows:
         children.setdefault(row["parent"], []).append(row)
@@ -111,7 +132,7 @@ def window_markup(layout):
     def control(row):
         kind = row["kind"]
         text = escape(row["text"], quote=False)
-        attributes = f' id="{element_id(row["name"])}"'
+        attributes = f' id="{element_id(prefix + row["name"])}"'
         if row["accessibleName"] is not None:
             attributes += f' aria-label="{attribute(row["accessibleName"])}"'
         inner = "".join(control(child) for child in children.get(row["name"], []))
@@ -126,6 +147,8 @@ def window_markup(layout):
         if kind == "Label":
             return f'<div{attributes} class="Label">{text}</div>'
         if kind == "Edit":
+            # A text keyboard, which has the minus sign on every phone. Enter in a field
+            # presses nothing (the window has no default button): the key says "done".
             readonly = " readonly" if row["readOnly"] else ""
             return (f'<input type="text" enterkeyhint="done" autocomplete="off" spellcheck="false" '
                     f'value="{attribute(row["text"])}"{readonly}{attributes} class="Edit">')
@@ -140,8 +163,27 @@ def window_markup(layout):
             return f'<button type="button"{attributes} class="Button">{text}</button>'
         raise SystemExit(f"assemble.py: unknown control kind {kind}")
 
-    body = "".join(control(row) for row in children.get(None, []))
-    return f'<div class="MainWindow" id="{element_id(name)}" inert>{body}</div>'
+    return "".join(control(row) for row in children.get(None, []))
+
+
+def window_markup(layout):
+    """The main window as it opens: written into the page so that the browser paints it
+    before any script runs; main.js adopts these elements. It takes no input (inert)
+    until the module is ready."""
+    name = main_window_name(layout)
+    return f'<div class="MainWindow" id="{element_id(name)}" inert>{controls_markup(main_window(layout), opened_rows(layout))}</div>'
+
+
+def about_markup(layout):
+    """The about window's name (its element's id), its caption and its controls, whose
+    ids begin with the window's name, as its controls' names are those of the main
+    window's controls too."""
+    name, window = about_window(layout)
+    return {
+        "@ABOUT_NAME@": element_id(name),
+        "@ABOUT_CAPTION@": escape(window["caption"], quote=False),
+        "@ABOUT_CONTROLS@": controls_markup(window, window["controls"], name + "."),
+    }
 
 
 def gauge_text_picture(text, font_size):
@@ -156,22 +198,28 @@ def gauge_text_picture(text, font_size):
 
 
 def window_places(layout):
-    """The main window's places, sizes and opening colours as rules of its elements' ids
-    (a page whose policy allows no style attributes): the main window's size, each
-    control's place, the groups' frame line and the gauges' texts."""
-    name, window = next(iter(layout["windows"].items()))
+    """Both windows' places, sizes and opening colours as rules of their elements' ids (a
+    page whose policy allows no style attributes): each window's size (the main window's
+    its controls' extent, the about window's its outer size, at its place from the main
+    window's corner), each control's place, the groups' frame line and the gauges'
+    texts."""
+    name, window = main_window_name(layout), main_window(layout)
+    about_name, about = about_window(layout)
     rules = [
         f":root{{--font-size:{layout['fontPixelSize']}px;--line-height:{layout['textHeight']}px}}",
-        f"#{element_id(name)}{{width:{window['extentRight']}px;height:{window['extentBottom']}px}}",
-        f"#{element_id(name)} .GroupBox>.Frame{{top:{layout['groupFrameTop']}px}}",
+        f"{id_selector(name)}{{width:{window['extentRight']}px;height:{window['extentBottom']}px}}",
+        f"{id_selector(name)} .GroupBox>.Frame{{top:{layout['groupFrameTop']}px}}",
+        f"{id_selector(about_name)}{{left:{about['left']}px;top:{about['top']}px;"
+        f"width:{about['width']}px;height:{about['height']}px}}",
     ]
-    for row in opened_rows(layout):
-        color = f";color:{row['color']}" if row.get("color") else ""
-        if row["kind"] == "Gauge" and row.get("value") == 0 and row.get("text"):
-            color += f";background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}"
-        rules.append(f"#{element_id(row['name'])}{{left:{row['left']}px;top:{row['top']}px;"
-                     f"width:{row['width']}px;height:{row['height']}px{color}}}")
-    return "\n/* The main window's places, from its rows (written by the build). */\n" + "\n".join(rules) + "\n"
+    for prefix, rows in (("", opened_rows(layout)), (about_name + ".", about["controls"])):
+        for row in rows:
+            color = f";color:{row['color']}" if row.get("color") else ""
+            if row["kind"] == "Gauge" and row.get("value") == 0 and row.get("text"):
+                color += f";background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}"
+            rules.append(f"{id_selector(prefix + row['name'])}{{left:{row['left']}px;top:{row['top']}px;"
+                         f"width:{row['width']}px;height:{row['height']}px{color}}}")
+    return "\n/* The windows' places, from their rows (written by the build). */\n" + "\n".join(rules) + "\n"
 
 
 def manifest(layout, icon_src, start=None):
@@ -223,9 +271,11 @@ def page(template, layout, policy, manifest_href, icon_href, style, script, font
         "@STYLE@": style,
         "@FONT_SCRIPT@": font_script,
         "@MAIN_WINDOW@": window_markup(layout),
+        **about_markup(layout),
+        "@APPLICATION_TITLE@": escape(layout["applicationTitle"], quote=False),
         "@SCRIPT@": script,
     }.items():
-        html = replace_once(html, key, value)
+        html = replace_marker(html, key, value)
     return html
 
 

@@ -1,7 +1,9 @@
-// The page: both windows built from the module's rows, and texts, colours, gauge values
-// and focus moved between the document and the module. Every text, place, colour and
-// rule of the windows and every error message comes from the module (web/Page.cpp,
-// form/PageData.h); nothing is computed here but the drawing of the gauges. The page has
+// The page: both windows, which the build writes into the page from the module's rows
+// (web/assemble.py), adopted and wired here, and texts, colours, gauge values and focus
+// moved between the document and the module. Every text, place, colour and rule of the
+// windows and every error message comes from the module (web/Page.cpp, form/PageData.h);
+// nothing is computed here but the drawing of the gauges and the one-column layout's
+// grid lines (GridPlaces). The page has
 // French texts of its own, in web/index.html: the notice that the session has ended
 // (after "Quitter") with its button, the notice that the module could not be loaded,
 // the error box's "OK" and the close boxes' name, and, below the window, the button
@@ -71,7 +73,7 @@ let Module = null;
 let Layout = null;
 let MainWindow = null; // the main window's row of the layout, with its name
 let AboutWindow = null; // the about window's
-// The windows' elements; Build() gives each its window's name as its id.
+// The windows' elements, whose ids are their windows' names (the build's).
 const Form1 = document.querySelector('.MainWindow');
 const Form2 = document.querySelector('.AboutWindow');
 const ErrorBox = document.getElementById('ErrorBox');
@@ -81,76 +83,8 @@ const CopyAddress = document.getElementById('CopyAddress');
 const CopyStatus = document.getElementById('CopyStatus');
 const AddressNotice = document.getElementById('AddressNotice');
 
-function Place(element, row) {
-  element.style.left = `${row.left}px`;
-  element.style.top = `${row.top}px`;
-  element.style.width = `${row.width}px`;
-  element.style.height = `${row.height}px`;
-}
-
-// A control's element as the row describes it, placed; what it does is Wire()'s.
-function CreateControl(row, id) {
-  let element;
-  switch (row.kind) {
-    case 'GroupBox': {
-      element = document.createElement('div');
-      element.setAttribute('role', 'group');
-      const frame = document.createElement('div');
-      frame.className = 'Frame';
-      frame.style.top = `${Layout.groupFrameTop}px`;
-      const caption = document.createElement('span');
-      caption.className = 'Caption';
-      caption.textContent = row.text;
-      caption.setAttribute('aria-hidden', 'true');
-      element.append(frame, caption);
-      break;
-    }
-    case 'Label':
-      element = document.createElement('div');
-      element.textContent = row.text;
-      if (row.wrapped) element.classList.add('Wrapped');
-      break;
-    case 'Edit':
-      // A text keyboard, which has the minus sign on every phone. Enter in a field presses
-      // nothing (the window has no default button): the key says "done", not "go".
-      element = document.createElement('input');
-      element.type = 'text';
-      element.enterKeyHint = 'done';
-      element.autocomplete = 'off';
-      element.spellcheck = false;
-      element.value = row.text;
-      element.readOnly = row.readOnly;
-      break;
-    case 'Memo':
-      element = document.createElement('textarea');
-      element.value = row.text;
-      element.readOnly = row.readOnly;
-      element.spellcheck = false;
-      break;
-    case 'Gauge':
-      element = document.createElement('canvas');
-      element.setAttribute('role', 'progressbar');
-      element.setAttribute('aria-valuemin', '0');
-      element.setAttribute('aria-valuemax', '100');
-      element.style.color = row.color;
-      break;
-    case 'Button':
-      element = document.createElement('button');
-      element.type = 'button';
-      element.textContent = row.text;
-      break;
-    default:
-      throw new Error(`unknown control kind ${row.kind}`);
-  }
-  element.id = id;
-  element.classList.add(row.kind);
-  if (row.accessibleName !== null) element.setAttribute('aria-label', row.accessibleName);
-  Place(element, row);
-  return element;
-}
-
-// What a control does, whether the page made it or the build wrote it into the page: a
-// gauge is drawn again when its size changes, a button runs its row's command.
+// What a control does: a gauge is drawn again when its size changes, a button runs its
+// row's command.
 function Wire(row, element) {
   if (row.kind === 'Gauge') GaugeSizes.observe(element);
   if (row.kind === 'Button' && row.command !== null) {
@@ -212,20 +146,16 @@ function GridPlaces(form, elements) {
   }
 }
 
-// The controls of a window into `client`, each in its parent, in the rows' order (which
-// gives the tab order); the elements' ids are the rows' names after `prefix`. A control
-// the build already wrote into the page, at its place in its parent (web/assemble.py), is
-// adopted as it stands.
-function BuildControls(form, client, prefix) {
+// The controls of a window, as the build wrote them into the page (web/assemble.py), each
+// in its parent, in the rows' order (which gives the tab order): adopted and wired. The
+// elements' ids are the rows' names after `prefix`.
+function AdoptControls(form, client, prefix) {
   const elements = new Map();
   for (const row of form.controls) {
     const parent = row.parent === null ? client : elements.get(row.parent);
-    let element = document.getElementById(prefix + row.name);
-    if (element === null) {
-      element = CreateControl(row, prefix + row.name);
-      parent.append(element);
-    } else if (element.parentElement !== parent || !element.classList.contains(row.kind)) {
-      throw new Error(`The page's ${element.id} is not the ${row.kind} the rows put in ${parent.id}`);
+    const element = document.getElementById(prefix + row.name);
+    if (element === null || element.parentElement !== parent || !element.classList.contains(row.kind)) {
+      throw new Error(`The page has no ${row.kind} ${prefix}${row.name} in ${parent.id || parent.className}`);
     }
     Wire(row, element);
     elements.set(row.name, element);
@@ -431,9 +361,10 @@ let AboutControls = null; // the about window's elements by row name
 let AboutFocus = null; // the control of the about window that last had the focus
 let FocusBeforeAbout = null;
 
+// Back at the place the build gave it (the style sheet's), wherever it was moved.
 function PlaceAbout() {
-  Form2.style.left = `${AboutWindow.left}px`;
-  Form2.style.top = `${AboutWindow.top}px`;
+  Form2.style.removeProperty('left');
+  Form2.style.removeProperty('top');
 }
 
 // Modal over the main window. The first time the focus goes to the credits, caret at the
@@ -630,15 +561,7 @@ function WindowRows(layout) {
 
 function Build() {
   [MainWindow, AboutWindow] = WindowRows(Layout);
-  const root = document.documentElement.style;
-  root.setProperty('--font-size', `${Layout.fontPixelSize}px`);
-  root.setProperty('--line-height', `${Layout.textHeight}px`);
-  document.title = MainWindow.caption;
-
-  Form1.id = MainWindow.name;
-  Form1.style.width = `${MainWindow.extentRight}px`;
-  Form1.style.height = `${MainWindow.extentBottom}px`;
-  GridPlaces(MainWindow, BuildControls(MainWindow, Form1, ''));
+  GridPlaces(MainWindow, AdoptControls(MainWindow, Form1, ''));
   Form1.addEventListener('input', (event) => {
     const field = event.target;
     if (field instanceof HTMLInputElement && !Writing) {
@@ -646,21 +569,7 @@ function Build() {
       ShowAddress();
     }
   });
-
-  // The about window's elements' ids begin with its name, as its controls' names are
-  // those of the main window's controls too.
-  Form2.id = AboutWindow.name;
-  const caption = Form2.querySelector('.Caption');
-  caption.id = `${AboutWindow.name}.Caption`;
-  caption.textContent = AboutWindow.caption;
-  Form2.setAttribute('aria-labelledby', caption.id);
-  Form2.style.width = `${AboutWindow.width}px`;
-  Form2.style.height = `${AboutWindow.height}px`;
-  PlaceAbout();
-  AboutControls = BuildControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
-
-  ErrorBox.querySelector('.Caption').textContent = Layout.applicationTitle;
-  for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
+  AboutControls = AdoptControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
 }
 
 // The end of the frame being drawn: what the page has shown is painted by then.
