@@ -26,12 +26,46 @@ std::string CssColor(TColor color);
 // take no focus, each in creation order, then the focusable ones in tab order.
 std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows);
 
+// The one-column layout of the page (narrow views and touch screens): the groups one
+// under the other, each a grid. In a group the controls that share a line in the window
+// (their middles within the line's controls' height) share a line of its grid, and the
+// controls that are not wrapped labels and whose spans across overlap share a column; a
+// wrapped label spans the columns before its line's next control, or all of them.
+enum class TGridColumn : uint8_t {
+    Labels, // labels only: as wide as the longest
+    Field,  // a field's width
+    Fill,   // holds a gauge: the rest of the group's width
+};
+
+// A control's cell: its grid line and its columns, First to before End (grid lines
+// numbered from 1, as CSS numbers them).
+struct TGridCell {
+    const TControlRow* Row;
+    int Line;
+    int FirstColumn, EndColumn;
+};
+
+struct TGroupGrid {
+    const TControlRow* Group;
+    std::vector<TGridColumn> Columns;
+    std::vector<TGridCell> Cells; // the group's controls, in the rows' order
+};
+
+// The grids of the groups of `rows`, in the rows' order.
+std::vector<TGroupGrid> GridPlaces(std::span<const TControlRow> rows);
+
+// The width of a window's controls side by side: from the leftmost control of the client
+// area to the extent. The page takes the one-column layout in a narrower view.
+int ControlsWidth(const TWindowRow& window, std::span<const TControlRow> rows);
+
 // Both windows, the main window first, named by their window names ("Form1", "Form2"): caption, place (the about
 // window's relative to the main window's), outer size, the controls' extent and the
 // controls in DocumentOrder(), each with its row's place, size, text, tab position,
 // accessible name, options, colour and command ("Quit", "Calculate", "About", "Close" or
 // null), and a wrapped label's lines (WrappedLines); the about window's memo holds the
-// credits. Also
+// credits; the main window's also its ControlsWidth() ("controlsWidth") and its groups'
+// GridPlaces() ("grid": per group, its columns, "labels", "field" or "fill", and its
+// controls' cells, [line, first column, end column]). Also
 // the application title, the font's pixel size and text height, and the y of a group's
 // frame line.
 std::string LayoutJson(std::string_view applicationTitle);

@@ -87,14 +87,6 @@ def about_window(layout):
     return windows[1]
 
 
-def controls_width(layout):
-    """The main window's controls side by side: its extent less the margin at their left.
-    A narrower view (or a touch screen) gets the one-column layout (style.css)."""
-    window = main_window(layout)
-    left = min(row["left"] for row in window["controls"] if row["parent"] is None)
-    return window["extentRight"] - left
-
-
 def opened_rows(layout):
     """The main window's rows with the texts, colours and gauge values its opening state
     gives them (the module's first update and first activation, as main.js applies them)."""
@@ -197,29 +189,42 @@ def gauge_text_picture(text, font_size):
     return 'url("data:image/svg+xml,' + urllib.parse.quote(svg, safe="'/=:, ") + '")'
 
 
+GRID_COLUMNS = {"labels": "min-content", "field": "var(--field-width)", "fill": "minmax(0, 1fr)"}
+
+
 def window_places(layout):
-    """Both windows' places, sizes and opening colours as rules of their elements' ids (a
-    page whose policy allows no style attributes): each window's size (the main window's
-    its controls' extent, the about window's its outer size, at its place from the main
-    window's corner), each control's place, the groups' frame line and the gauges'
-    texts."""
+    """Both windows' rows as custom properties of their elements' ids, which the style
+    sheet's two layouts take from (a page whose policy allows no style attributes): each
+    window's size (the main window's its controls' extent, the about window's its outer
+    size, at its place from the main window's corner), each control's place and size and
+    its cell of the one-column grid, a group's columns; and as properties themselves the
+    opening colours and the gauges' opening texts."""
     name, window = main_window_name(layout), main_window(layout)
     about_name, about = about_window(layout)
     rules = [
-        f":root{{--font-size:{layout['fontPixelSize']}px;--line-height:{layout['textHeight']}px}}",
-        f"{id_selector(name)}{{width:{window['extentRight']}px;height:{window['extentBottom']}px}}",
-        f"{id_selector(name)} .GroupBox>.Frame{{top:{layout['groupFrameTop']}px}}",
-        f"{id_selector(about_name)}{{left:{about['left']}px;top:{about['top']}px;"
-        f"width:{about['width']}px;height:{about['height']}px}}",
+        f":root{{--font-size:{layout['fontPixelSize']}px;--line-height:{layout['textHeight']}px;"
+        f"--frame-top:{layout['groupFrameTop']}px}}",
+        f"{id_selector(name)}{{--width:{window['extentRight']}px;--height:{window['extentBottom']}px}}",
+        f"{id_selector(about_name)}{{--left:{about['left']}px;--top:{about['top']}px;"
+        f"--width:{about['width']}px;--height:{about['height']}px}}",
     ]
+    cells = {}
+    for group, grid in window["grid"].items():
+        rules.append(f"{id_selector(group)}{{--columns:{' '.join(GRID_COLUMNS[column] for column in grid['columns'])}}}")
+        cells.update(grid["cells"])
     for prefix, rows in (("", opened_rows(layout)), (about_name + ".", about["controls"])):
         for row in rows:
-            color = f";color:{row['color']}" if row.get("color") else ""
+            properties = [f"--left:{row['left']}px", f"--top:{row['top']}px", f"--width:{row['width']}px",
+                          f"--height:{row['height']}px"]
+            if prefix == "" and row["name"] in cells:
+                line, first, end = cells[row["name"]]
+                properties += [f"--grid-row:{line}", f"--grid-column:{first} / {end}"]
+            if row.get("color"):
+                properties.append(f"color:{row['color']}")
             if row["kind"] == "Gauge" and row.get("value") == 0 and row.get("text"):
-                color += f";background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}"
-            rules.append(f"{id_selector(prefix + row['name'])}{{left:{row['left']}px;top:{row['top']}px;"
-                         f"width:{row['width']}px;height:{row['height']}px{color}}}")
-    return "\n/* The windows' places, from their rows (written by the build). */\n" + "\n".join(rules) + "\n"
+                properties.append(f"background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}")
+            rules.append(f"{id_selector(prefix + row['name'])}{{{';'.join(properties)}}}")
+    return "\n/* The windows' rows, for the layouts above (written by the build). */\n" + "\n".join(rules) + "\n"
 
 
 def manifest(layout, icon_src, start=None):
@@ -291,8 +296,9 @@ def main():
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
-    style_source = replace_once(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
-                                str(controls_width(layout))) + window_places(layout)
+    # The width below which the page takes the one-column layout: the controls side by side.
+    style_source = replace_marker(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
+                                  str(main_window(layout)["controlsWidth"])) + window_places(layout)
     style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") format("woff")')
     icon = read(args.icon, "rb")
 

@@ -2,8 +2,7 @@
 // (web/assemble.py), adopted and wired here, and texts, colours, gauge values and focus
 // moved between the document and the module. Every text, place, colour and rule of the
 // windows and every error message comes from the module (web/Page.cpp, form/PageData.h);
-// nothing is computed here but the drawing of the gauges and the one-column layout's
-// grid lines (GridPlaces). The page has
+// nothing is computed here but the drawing of the gauges. The page has
 // French texts of its own, in web/index.html: the notice that the session has ended
 // (after "Quitter") with its button, the notice that the module could not be loaded,
 // the error box's "OK" and the close boxes' name, and, below the window, the button
@@ -91,58 +90,6 @@ function Wire(row, element) {
     const action = Commands.get(row.command);
     if (!action) throw new Error(`unknown command ${row.command} of ${row.name}`);
     element.addEventListener('click', action);
-  }
-}
-
-// The places of the one-column layout (style.css: narrow views and touch screens). In each
-// group the controls that share a line in the window (their middles within one control's
-// height) share a line of the group's grid, and those whose spans across overlap share a
-// column; a wrapped label spans the columns before its line's next control. A column of
-// labels is as wide as its longest label, a column with a gauge takes the rest of the
-// width, the others are a field's width.
-function GridPlaces(form, elements) {
-  for (const group of form.controls.filter((row) => row.kind === 'GroupBox')) {
-    const rows = form.controls.filter((row) => row.parent === group.name);
-    const middle = (row) => row.top + row.height / 2;
-    const lines = [];
-    for (const row of [...rows].sort((a, b) => middle(a) - middle(b))) {
-      const line = lines[lines.length - 1];
-      if (line && middle(row) < line.bottom) {
-        line.rows.push(row);
-        line.bottom = Math.max(line.bottom, row.top + row.height);
-      } else {
-        lines.push({ rows: [row], bottom: row.top + row.height });
-      }
-    }
-    const columns = [];
-    for (const row of [...rows].filter((r) => !r.wrapped).sort((a, b) => a.left - b.left)) {
-      const column = columns[columns.length - 1];
-      if (column && row.left < column.right) {
-        column.rows.push(row);
-        column.right = Math.max(column.right, row.left + row.width);
-      } else {
-        columns.push({ rows: [row], right: row.left + row.width });
-      }
-    }
-    const columnOf = new Map(columns.flatMap((column, at) => column.rows.map((row) => [row, at + 1])));
-    lines.forEach((line, at) => {
-      for (const row of line.rows) {
-        const style = elements.get(row.name).style;
-        style.gridRow = String(at + 1);
-        if (!row.wrapped) {
-          style.gridColumn = String(columnOf.get(row));
-          continue;
-        }
-        const next = line.rows.filter((other) => !other.wrapped).map((other) => columnOf.get(other));
-        style.gridColumn = next.length > 0 ? `1 / ${Math.min(...next)}` : '1 / -1';
-      }
-    });
-    const kinds = columns.map((column) => new Set(column.rows.map((row) => row.kind)));
-    elements.get(group.name).style.setProperty('--columns', kinds.map((kind) => {
-      if (kind.has('Gauge')) return 'minmax(0, 1fr)';
-      if (kind.size === 1 && kind.has('Label')) return 'min-content';
-      return 'var(--field-width)';
-    }).join(' '));
   }
 }
 
@@ -363,8 +310,8 @@ let FocusBeforeAbout = null;
 
 // Back at the place the build gave it (the style sheet's), wherever it was moved.
 function PlaceAbout() {
-  Form2.style.removeProperty('left');
-  Form2.style.removeProperty('top');
+  Form2.style.removeProperty('--left');
+  Form2.style.removeProperty('--top');
 }
 
 // Modal over the main window. The first time the focus goes to the credits, caret at the
@@ -406,7 +353,7 @@ Form2.addEventListener('keydown', (event) => {
 Form2.addEventListener('cancel', (event) => event.preventDefault());
 Form2.querySelector('.CloseBox').addEventListener('click', CloseAbout);
 
-// Moved by its title bar; it stays where it is left.
+// Moved by its title bar (in the window's layout: style.css); it stays where it is left.
 const TitleBar = Form2.querySelector('.TitleBar');
 TitleBar.addEventListener('pointerdown', (event) => {
   if (event.button !== 0) return;
@@ -420,8 +367,8 @@ TitleBar.addEventListener('pointerdown', (event) => {
     const reach = TitleBar.offsetHeight;
     const x = Math.min(Math.max(left + moved.clientX - startX, reach - Form2.offsetWidth), window.innerWidth - reach);
     const y = Math.min(Math.max(top + moved.clientY - startY, 0), window.innerHeight - reach);
-    Form2.style.left = `${x}px`;
-    Form2.style.top = `${y}px`;
+    Form2.style.setProperty('--left', `${x}px`);
+    Form2.style.setProperty('--top', `${y}px`);
   };
   const end = () => {
     TitleBar.removeEventListener('pointermove', move);
@@ -561,7 +508,7 @@ function WindowRows(layout) {
 
 function Build() {
   [MainWindow, AboutWindow] = WindowRows(Layout);
-  GridPlaces(MainWindow, AdoptControls(MainWindow, Form1, ''));
+  AdoptControls(MainWindow, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
     if (field instanceof HTMLInputElement && !Writing) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,99 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
         }
         from = layout.find(windowStart(AboutWindow), from);
     }
+}
+
+// The one-column layout keeps the window's reading order: every control of a group in
+// one cell of its grid, no two cells overlapping; a control wholly above another on an
+// earlier line, one wholly left of another (neither a wrapped label) in an earlier
+// column, and controls whose spans across overlap in one column; a wrapped label from the
+// first column up to its line's next control; each column's kind from what it holds.
+TEST(PageDataTest, GridPlacesKeepTheWindowsOrder)
+{
+    const std::vector<TGroupGrid> grids = GridPlaces(MainControls());
+    size_t groups = 0;
+    for (const TControlRow& row : MainControls())
+        groups += row.Kind == TControlKind::GroupBox;
+    ASSERT_EQ(grids.size(), groups);
+    for (const TGroupGrid& grid : grids) {
+        SCOPED_TRACE(grid.Group->Name);
+        size_t children = 0;
+        for (const TControlRow& row : MainControls()) {
+            const char* parent = ParentName(row.Parent);
+            children += parent && std::string_view(parent) == grid.Group->Name;
+        }
+        EXPECT_EQ(grid.Cells.size(), children);
+        const int columns = static_cast<int>(grid.Columns.size());
+        std::vector<std::set<TControlKind>> held(grid.Columns.size());
+        for (const TGridCell& a : grid.Cells) {
+            SCOPED_TRACE(a.Row->Name);
+            EXPECT_EQ(ParentName(a.Row->Parent), std::string_view(grid.Group->Name));
+            EXPECT_GE(a.Line, 1);
+            EXPECT_GE(a.FirstColumn, 1);
+            EXPECT_LT(a.FirstColumn, a.EndColumn);
+            EXPECT_LE(a.EndColumn, columns + 1);
+            const bool wrapped = a.Row->Options & Wrapped;
+            if (wrapped) {
+                EXPECT_EQ(a.FirstColumn, 1);
+            } else {
+                EXPECT_EQ(a.EndColumn, a.FirstColumn + 1);
+                held[static_cast<size_t>(a.FirstColumn - 1)].insert(a.Row->Kind);
+            }
+            int next = columns + 1;
+            for (const TGridCell& b : grid.Cells) {
+                if (&a == &b)
+                    continue;
+                const bool overlap = a.Line == b.Line && a.FirstColumn < b.EndColumn && b.FirstColumn < a.EndColumn;
+                EXPECT_FALSE(overlap) << b.Row->Name;
+                if (a.Row->Top + a.Row->Height <= b.Row->Top)
+                    EXPECT_LT(a.Line, b.Line) << b.Row->Name;
+                if (wrapped || (b.Row->Options & Wrapped))
+                    continue;
+                if (a.Row->Left + a.Row->Width <= b.Row->Left)
+                    EXPECT_LT(a.FirstColumn, b.FirstColumn) << b.Row->Name;
+                else if (b.Row->Left + b.Row->Width > a.Row->Left)
+                    EXPECT_EQ(a.FirstColumn, b.FirstColumn) << b.Row->Name;
+            }
+            for (const TGridCell& b : grid.Cells)
+                if (wrapped && b.Line == a.Line && !(b.Row->Options & Wrapped))
+                    next = std::min(next, b.FirstColumn);
+            if (wrapped)
+                EXPECT_EQ(a.EndColumn, next);
+        }
+        for (size_t k = 0; k < held.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            ASSERT_FALSE(held[k].empty()) << "an empty column";
+            const TGridColumn kind = held[k].contains(TControlKind::Gauge)                  ? TGridColumn::Fill
+                                     : held[k] == std::set{TControlKind::Label} ? TGridColumn::Labels
+                                                                                           : TGridColumn::Field;
+            EXPECT_EQ(grid.Columns[k], kind);
+        }
+    }
+}
+
+// The controls side by side fit in ControlsWidth() from the leftmost one, which reach both
+// of its edges; the layout carries it and the grids.
+TEST(PageDataTest, ControlsWidthHoldsTheClientAreasControls)
+{
+    const int width = ControlsWidth(MainWindow, MainControls());
+    int left = MainWindow.ExtentRight;
+    int right = 0;
+    for (const TControlRow& row : MainControls()) {
+        if (row.Parent != TParent::ClientArea)
+            continue;
+        left = std::min(left, row.Left);
+        right = std::max(right, row.Left + row.Width);
+    }
+    EXPECT_EQ(right - left, width);
+    EXPECT_GT(width, 0);
+    const std::string layout = Layout("Calcul");
+    EXPECT_NE(layout.find(R"("controlsWidth":)" + std::to_string(width) + R"(,"grid":{)"), std::string::npos);
+    for (const TGroupGrid& grid : GridPlaces(MainControls()))
+        for (const TGridCell& cell : grid.Cells)
+            EXPECT_NE(layout.find(JsonString(cell.Row->Name) + ":[" + std::to_string(cell.Line) + ","
+                                  + std::to_string(cell.FirstColumn) + "," + std::to_string(cell.EndColumn) + "]"),
+                      std::string::npos)
+                << cell.Row->Name;
 }
 
 using PageUpdateTest = TFormModelDriver;
