@@ -123,7 +123,7 @@ std::string WindowJson(const TWindowRow& window, std::span<const TControlRow> ro
 std::string FieldJson(const TFormModel& model, const TControlRow& row)
 {
     return "{\"name\":" + JsonString(row.Name) + ",\"text\":" + JsonString(model.Text(row.Name))
-           + ",\"color\":" + JsonString(CssColor(model.FontColor(row.Name))) + "}";
+           + ",\"color\":" + JsonString(ColorName(model.FontColor(row.Name))) + "}";
 }
 
 std::string GaugeJson(const TFormModel& model, const TControlRow& row)
@@ -203,6 +203,23 @@ std::string JsonString(std::string_view text)
     }
     json += '"';
     return json;
+}
+
+// Every named colour, for the layout's table of them.
+constexpr TColor NamedColors[] = {clBlack, clGreen, clRed, clBlue, clYellow, clBtnFace, clWindowText};
+
+std::string_view ColorName(TColor color)
+{
+    switch (color) {
+    case clBlack: return "clBlack";
+    case clGreen: return "clGreen";
+    case clRed: return "clRed";
+    case clBlue: return "clBlue";
+    case clYellow: return "clYellow";
+    case clBtnFace: return "clBtnFace";
+    case clWindowText: return "clWindowText";
+    }
+    return "";
 }
 
 std::string CssColor(TColor color)
@@ -322,11 +339,23 @@ int ControlsWidth(const TWindowRow& window, std::span<const TControlRow> rows)
     return window.ExtentRight - left;
 }
 
+namespace {
+
+std::string ColorsJson()
+{
+    std::string json = "{";
+    for (const TColor color : NamedColors)
+        json += (json.size() > 1 ? "," : "") + JsonString(ColorName(color)) + ":" + JsonString(CssColor(color));
+    return json + "}";
+}
+
+} // namespace
+
 std::string LayoutJson(std::string_view applicationTitle)
 {
     return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
            + ",\"textHeight\":" + Number(TextHeight) + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight))
-           + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}, true) + ","
+           + ",\"colors\":" + ColorsJson() + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}, true) + ","
            + WindowJson(AboutWindow, AboutControls(), CreditsText(), false) + "}}";
 }
 

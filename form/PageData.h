@@ -21,6 +21,9 @@ std::string JsonString(std::string_view text);
 // clWindowText, which is only ever a field's font colour).
 std::string CssColor(TColor color);
 
+// A named colour's name as the program names it: "clGreen", "clWindowText".
+std::string_view ColorName(TColor color);
+
 // The rows in the order in which a view that appends each control to its parent gets
 // the focusable ones in the document in tab order: the groups, then the controls that
 // take no focus, each in creation order, then the focusable ones in tab order.
@@ -65,13 +68,15 @@ int ControlsWidth(const TWindowRow& window, std::span<const TControlRow> rows);
 // null), and a wrapped label's lines (WrappedLines); the about window's memo holds the
 // credits; the main window's also its ControlsWidth() ("controlsWidth") and its groups'
 // GridPlaces() ("grid": per group, its columns, "labels", "field" or "fill", and its
-// controls' cells, [line, first column, end column]). Also
+// controls' cells, [line, first column, end column]). Also every named colour's CssColor()
+// by its ColorName() ("colors"), in which a field's colour is named, and
 // the application title, the font's pixel size and text height, and the y of a group's
 // frame line.
 std::string LayoutJson(std::string_view applicationTitle);
 
 // What changed in the model since the last call and the error boxes to show, both taken
-// from it: {"changed": [...], "messages": [...]}. A field is {"name", "text", "color"},
+// from it: {"changed": [...], "messages": [...]}. A field is {"name", "text", "color"}
+// (its font colour's ColorName(), which the page maps to a colour of its scheme),
 // a gauge {"name", "value", "text"} (its value and the text it shows); each message is
 // the box's text as the box shows it (ErrorBoxShownText).
 std::string TakeUpdateJson(TFormModel& model);

@@ -141,9 +141,11 @@ def controls_markup(window, rows, prefix=""):
         if kind == "Edit":
             # A text keyboard, which has the minus sign on every phone. Enter in a field
             # presses nothing (the window has no default button): the key says "done".
+            # Its colour by name (data-color), as main.js writes it: style.css maps each name.
             readonly = " readonly" if row["readOnly"] else ""
+            colour = f' data-color="{attribute(row["color"])}"' if row.get("color") else ""
             return (f'<input type="text" enterkeyhint="done" autocomplete="off" spellcheck="false" '
-                    f'value="{attribute(row["text"])}"{readonly}{attributes} class="Edit">')
+                    f'value="{attribute(row["text"])}"{readonly}{attributes}{colour} class="Edit">')
         if kind == "Memo":
             readonly = " readonly" if row["readOnly"] else ""
             return f'<textarea{readonly} spellcheck="false"{attributes} class="Memo">{text}</textarea>'
@@ -192,6 +194,13 @@ def gauge_text_picture(text, font_size):
 GRID_COLUMNS = {"labels": "min-content", "field": "var(--field-width)", "fill": "minmax(0, 1fr)"}
 
 
+def colour_properties(layout):
+    """Each named colour as a custom property of the root, --clGreen: rgb(0, 128, 0): put
+    before the style sheet, whose dark scheme gives some of them other values."""
+    properties = ";".join(f"--{name}:{css}" for name, css in layout["colors"].items())
+    return f"/* The named colours, from the rows (written by the build). */\n:root{{{properties}}}\n"
+
+
 def window_places(layout):
     """Both windows' rows as custom properties of their elements' ids, which the style
     sheet's two layouts take from (a page whose policy allows no style attributes): each
@@ -204,6 +213,7 @@ def window_places(layout):
     rules = [
         f":root{{--font-size:{layout['fontPixelSize']}px;--line-height:{layout['textHeight']}px;"
         f"--frame-top:{layout['groupFrameTop']}px}}",
+        *(f'.Edit[data-color="{name}"]{{color:var(--{name})}}' for name in layout["colors"]),
         f"{id_selector(name)}{{--width:{window['extentRight']}px;--height:{window['extentBottom']}px}}",
         f"{id_selector(about_name)}{{--left:{about['left']}px;--top:{about['top']}px;"
         f"--width:{about['width']}px;--height:{about['height']}px}}",
@@ -219,7 +229,7 @@ def window_places(layout):
             if prefix == "" and row["name"] in cells:
                 line, first, end = cells[row["name"]]
                 properties += [f"--grid-row:{line}", f"--grid-column:{first} / {end}"]
-            if row.get("color"):
+            if row.get("color") and row["kind"] == "Gauge":
                 properties.append(f"color:{row['color']}")
             if row["kind"] == "Gauge" and row.get("value") == 0 and row.get("text"):
                 properties.append(f"background-image:{gauge_text_picture(row['text'], layout['fontPixelSize'])}")
@@ -297,8 +307,9 @@ def main():
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
     layout = json.loads(read(args.layout))
     # The width below which the page takes the one-column layout: the controls side by side.
-    style_source = replace_marker(read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
-                                  str(main_window(layout)["controlsWidth"])) + window_places(layout)
+    style_source = colour_properties(layout) + replace_marker(
+        read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
+        str(main_window(layout)["controlsWidth"])) + window_places(layout)
     style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") format("woff")')
     icon = read(args.icon, "rb")
 

@@ -238,7 +238,7 @@ function Apply(update) {
       continue;
     }
     WriteText(element, change.text);
-    element.style.color = change.color;
+    element.dataset.color = change.color; // a colour's name: style.css gives its colour
   }
   ShowErrors(update.messages);
 }

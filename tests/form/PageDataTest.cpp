@@ -103,6 +103,22 @@ TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
     }
 }
 
+// Each colour's name is its own, and the layout carries each with its CSS colour, the
+// page's only way from a field's colour name to a colour.
+TEST(PageDataTest, ColourNamesAndTheLayoutsTableOfThem)
+{
+    const std::string layout = Layout("Calcul");
+    std::set<std::string_view> names;
+    for (const TColor color : {clBlack, clGreen, clRed, clBlue, clYellow, clBtnFace, clWindowText}) {
+        const std::string_view name = ColorName(color);
+        EXPECT_TRUE(name.starts_with("cl")) << name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_NE(layout.find(JsonString(name) + ":" + JsonString(CssColor(color))), std::string::npos) << name;
+    }
+    EXPECT_EQ(ColorName(clGreen), "clGreen");
+    EXPECT_EQ(ColorName(static_cast<TColor>(0x00123456u)), "");
+}
+
 TEST(PageDataTest, CssColorOfPlainAndSystemColours)
 {
     // clang-format off
@@ -316,10 +332,10 @@ using PageUpdateTest = TFormModelDriver;
 TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
 {
     Type(BoostedRole(TStat::Sag), "420");
-    EXPECT_EQ(TakeUpdate(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"rgb(0, 128, 0)"}],"messages":[]})json");
+    EXPECT_EQ(TakeUpdate(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"clGreen"}],"messages":[]})json");
     Type(PureRole(TStat::Sag), "");
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"FieldText"},)"
-                                      R"({"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"clWindowText"},)"
+                                      R"({"name":"Edit9","text":"0","color":"clWindowText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
@@ -337,23 +353,23 @@ TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
                     + R"(","value":)" + value + R"(,"text":")" + value + R"(%"},)";
     }
     EXPECT_EQ(update.substr(0, expected.size()), expected);
-    EXPECT_NE(update.find(R"({"name":"Edit39","text":"3","color":"FieldText"})"), std::string::npos);
-    EXPECT_NE(update.find(R"({"name":"Edit35","text":"448","color":"FieldText"})"), std::string::npos);
+    EXPECT_NE(update.find(R"({"name":"Edit39","text":"3","color":"clWindowText"})"), std::string::npos);
+    EXPECT_NE(update.find(R"({"name":"Edit35","text":"448","color":"clWindowText"})"), std::string::npos);
     EXPECT_EQ(update.substr(update.size() - 16), R"(],"messages":[]})");
 
     // The state holds the same, and reading it takes nothing.
     const std::string state = State(FModel);
     EXPECT_NE(state.find(R"({"name":"Gauge1","value":91,"text":"91%"})"), std::string::npos);
-    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
+    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"clWindowText"})"), std::string::npos);
     Type(BoostedRole(TStat::Sag), "0"); // no longer above its pure twin: its colour changes
     State(FModel);
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"clWindowText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
 {
     Type(PureRole(TStat::Dext), "a\"b");
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"FieldText"}],)"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"clWindowText"}],)"
                                       R"("messages":["'a\"b' n'est pas une valeur entière correcte.",)"
                                       R"("'a\"b' n'est pas une valeur entière correcte."]})");
 
@@ -361,7 +377,7 @@ TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
     Type(SpellRole(TElement::Terre), std::string(70, 'x'));
     TakeUpdate(FModel);
     FModel.Calculer();
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"FieldText"}],"messages":[")"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"clWindowText"}],"messages":[")"
                                           "'" + std::string(63, 'x') + "\u200B" + std::string(7, 'x')
                                           + R"(' n'est pas une valeur entière correcte."]})");
 }
@@ -379,8 +395,8 @@ TEST(PageStateTest, FreshModelStateListsEveryFieldAndGauge)
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(state.rfind(R"({"changed":[{"name":"Gauge1","value":0,"text":"0%"},)", 0), 0u);
     // clang-format on
-    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
-    EXPECT_NE(state.find(R"({"name":"Edit6","text":"","color":"FieldText"})"), std::string::npos);
+    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"clWindowText"})"), std::string::npos);
+    EXPECT_NE(state.find(R"({"name":"Edit6","text":"","color":"clWindowText"})"), std::string::npos);
     EXPECT_EQ(state.substr(state.size() - 16), R"(],"messages":[]})");
 }
 
