@@ -356,7 +356,15 @@ std::string LayoutJson(std::string_view applicationTitle)
     return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
            + ",\"textHeight\":" + Number(TextHeight) + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight))
            + ",\"colors\":" + ColorsJson() + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}, true) + ","
-           + WindowJson(AboutWindow, AboutControls(), CreditsText(), false) + "}}";
+           + WindowJson(AboutWindow, AboutControls(), CreditsText(), false) + "},\"opening\":" + OpeningJson() + "}";
+}
+
+std::string OpeningJson()
+{
+    TFormModel model;
+    const std::string created = StateJson(model);
+    model.Activate();
+    return "[" + created + "," + TakeUpdateJson(model) + "]";
 }
 
 std::string TakeUpdateJson(TFormModel& model)

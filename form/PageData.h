@@ -61,18 +61,25 @@ std::vector<TGroupGrid> GridPlaces(std::span<const TControlRow> rows);
 // area to the extent. The page takes the one-column layout in a narrower view.
 int ControlsWidth(const TWindowRow& window, std::span<const TControlRow> rows);
 
-// Both windows, the main window first, named by their window names ("Form1", "Form2"): caption, place (the about
-// window's relative to the main window's), outer size, the controls' extent and the
-// controls in DocumentOrder(), each with its row's place, size, text, tab position,
-// accessible name, options, colour and command ("Quit", "Calculate", "About", "Close" or
-// null), and a wrapped label's lines (WrappedLines); the about window's memo holds the
-// credits; the main window's also its ControlsWidth() ("controlsWidth") and its groups'
-// GridPlaces() ("grid": per group, its columns, "labels", "field" or "fill", and its
-// controls' cells, [line, first column, end column]). Also every named colour's CssColor()
-// by its ColorName() ("colors"), in which a field's colour is named, and
-// the application title, the font's pixel size and text height, and the y of a group's
-// frame line.
+// What the page and the scripts that drive the views read of the windows (controls.json):
+// both windows, the main window first, named by their window names ("Form1", "Form2"):
+// caption, place (the about window's relative to the main window's), outer size, the
+// controls' extent and the controls in DocumentOrder(), each with its row's place, size,
+// text, tab position, accessible name, options, colour and command ("Quit", "Calculate",
+// "About", "Close" or null), and a wrapped label's lines (WrappedLines); the about
+// window's memo holds the credits; the main window's also its ControlsWidth()
+// ("controlsWidth") and its groups' GridPlaces() ("grid": per group, its columns,
+// "labels", "field" or "fill", and its controls' cells, [line, first column, end
+// column]). Also every named colour's CssColor() by its ColorName() ("colors"), in which
+// a field's colour is named; the main window's opening state (OpeningJson(),
+// "opening"); the application title, the font's pixel size and text height, and the y
+// of a group's frame line.
 std::string LayoutJson(std::string_view applicationTitle);
+
+// What the main window shows as it opens, which the page draws before its own module is
+// ready: [the state of a new model (StateJson), the update of its first activation
+// (TakeUpdateJson after Activate)].
+std::string OpeningJson();
 
 // What changed in the model since the last call and the error boxes to show, both taken
 // from it: {"changed": [...], "messages": [...]}. A field is {"name", "text", "color"}

@@ -7,10 +7,11 @@
                     for a web server;
   OUT/puissance.html  the same page in one file, which opens from disk (file:) with no
                     server: the style (with the font in base64), a short script that
-                    makes the font ready before the first layout (FONT_SCRIPT), the
-                    module's code in base64 and the rows in JSON as data blocks, and one
-                    module script made of the module's loader and main.js; the scripts
-                    are allowed by their hashes in the content security policy.
+                    makes the font ready before the first layout (single-file-font.js),
+                    the module's code in base64 and the rows in JSON as data blocks, and
+                    one module script made of the module's loader, main.js and
+                    single-file-start.js; the scripts are allowed by their hashes in the
+                    content security policy.
 
 The title and the manifest's names come from the windows' rows (controls.json), and so
 does the main window as it opens (its opening state), written into both pages' HTML with
@@ -251,31 +252,6 @@ def manifest(layout, icon_src, start=None):
     }
 
 
-# The single file's window font, ready before the window's first layout. Its style sheet
-# carries the font as a data: address, which the browser reads only once that layout asks
-# for it, and with display "block" no text shows until it has: a face made from the same
-# bytes here is ready at once, and takes the place of the style sheet's.
-FONT_SCRIPT = """(() => {
-  const sheet = document.styleSheets[0];
-  for (let k = 0; k < sheet.cssRules.length; ++k) {
-    const rule = sheet.cssRules[k];
-    const data = rule instanceof CSSFontFaceRule && /base64,([A-Za-z0-9+/=]+)/.exec(rule.style.getPropertyValue('src'));
-    if (!data) continue;
-    try {
-      const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(data[1]) : Uint8Array.from(atob(data[1]), (c) => c.charCodeAt(0));
-      const family = rule.style.getPropertyValue('font-family').replace(/^"|"$/g, '');
-      const face = new FontFace(family, bytes, { display: 'block' });
-      if (face.status !== 'loaded') return;
-      document.fonts.add(face);
-      sheet.deleteRule(k);
-    } catch (error) {
-      console.warn('The page font is read with the style sheet:', error);
-    }
-    return;
-  }
-})();"""
-
-
 def page(template, layout, policy, manifest_href, icon_href, style, script, font_script=""):
     html = template
     for key, value in {
@@ -334,50 +310,38 @@ def main():
         '<script type="module" src="start.js"></script>'))
     service_worker.write(site, os.path.join(args.sources, "sw.js"))
 
-    # One file: the loader without its export, main.js without its, the files in base64.
-    loader = module_js.rstrip()
-    export_line = loader.rsplit("\n", 1)[-1]
-    if not export_line.startswith("export default "):
-        raise SystemExit(f"assemble.py: the module does not end with its default export: {export_line!r}")
-    factory = export_line[len("export default "):].rstrip(";")
-    loader = loader[: -len(export_line)]
-    # The module's code and the rows go into data blocks beside the script, which the
-    # browser's script compiler never reads: the script decodes them when it needs them.
+    # One file: one module script, the module's loader, main.js and the single file's
+    # start (single-file-start.js) one after the other, their exports unused; the
+    # module's code and the rows in data blocks beside it, which the browser's script
+    # compiler never reads: the start decodes them when the page needs them.
+    factory = os.path.splitext(module_name)[0]
+    if not module_js.rstrip().endswith(f"\nexport default {factory};"):
+        raise SystemExit(f"assemble.py: the module does not end with its default export, {factory}")
+    start_js = read(os.path.join(args.sources, "single-file-start.js"))
+    if f"Start({factory}," not in start_js:
+        raise SystemExit(f"assemble.py: single-file-start.js does not start the page with {factory}")
     blocks = {
         "application/octet-stream": ("PuissanceWasm", base64.b64encode(read(wasm_path, "rb")).decode()),
         "application/json": ("PuissanceLayout", json.dumps(layout, ensure_ascii=False, separators=(",", ":"))),
     }
     data = "".join(f'<script type="{kind}" id="{name}">{text}</script>\n' for kind, (name, text) in blocks.items())
-    script = "\n".join([
-        "const Block = (id) => document.getElementById(id).textContent;",
-        "const Decode = (text) => {",
-        "  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);",
-        "  const binary = atob(text);",
-        "  const bytes = new Uint8Array(binary.length);",
-        "  for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);",
-        "  return bytes;",
-        "};",
-        loader,
-        replace_once(main_js, "\nexport function Start(", "\nfunction Start("),
-        f"Start({factory}, {{ layout: JSON.parse(Block('PuissanceLayout')), "
-        "get wasmBinary() { return Decode(Block('PuissanceWasm')); } });",
-        "",
-    ])
+    script = "\n".join([module_js.rstrip(), main_js.rstrip(), start_js])
+    font_script = read(os.path.join(args.sources, "single-file-font.js"))
     style = replace_once(style_source, "@FONT_SOURCE@", 'url("data:font/woff;base64,'
                          + base64.b64encode(read(args.font, "rb")).decode() + '") format("woff")')
-    if any(marker in text.lower() for text in (script, *(text for _, text in blocks.values()))
+    if any(marker in text.lower() for text in (script, font_script, *(text for _, text in blocks.values()))
            for marker in ("</script", "<!--")) \
             or "</style" in style.lower():
         raise SystemExit("assemble.py: an inline text would end its element early")
     icon_href = "data:image/svg+xml;base64," + base64.b64encode(icon).decode()
     manifest_href = "data:application/manifest+json," + urllib.parse.quote(
         json.dumps(manifest(layout, icon_href), ensure_ascii=False, separators=(",", ":")))
-    policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)} {digest(FONT_SCRIPT)}; "
+    policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)} {digest(font_script)}; "
               f"style-src 'self' {digest(style)}; img-src 'self' data:; font-src 'self' data:; manifest-src 'self' data:; "
               "base-uri 'none'; form-action 'none'")
     write(os.path.join(args.out, "puissance.html"), page(
         template, layout, policy, manifest_href, icon_href,
-        f"<style>{style}</style>", data + f'<script type="module">{script}</script>', f"<script>{FONT_SCRIPT}</script>"))
+        f"<style>{style}</style>", data + f'<script type="module">{script}</script>', f"<script>{font_script}</script>"))
 
 
 if __name__ == "__main__":

@@ -327,6 +327,21 @@ TEST(PageDataTest, ControlsWidthHoldsTheClientAreasControls)
                 << cell.Row->Name;
 }
 
+// The opening state is a new model's, then what its first activation changes, and the
+// layout carries it.
+TEST(PageDataTest, OpeningIsANewModelThenItsActivation)
+{
+    TFormModel model;
+    const std::string created = State(model);
+    model.Activate();
+    const std::string opening = Checked(OpeningJson());
+    EXPECT_EQ(opening, "[" + created + "," + TakeUpdate(model) + "]");
+    const std::string layout = Layout("Calcul");
+    const std::string tail = R"(,"opening":)" + opening + "}";
+    ASSERT_GT(layout.size(), tail.size());
+    EXPECT_EQ(layout.substr(layout.size() - tail.size()), tail);
+}
+
 using PageUpdateTest = TFormModelDriver;
 
 TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
