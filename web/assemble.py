@@ -33,6 +33,7 @@ import service_worker
 FONT_FILE = "DejaVuSansCondensed-Latin.woff"
 ICON_FILE = "puissance.svg"
 MANIFEST_FILE = "manifest.webmanifest"
+LAYOUT_FILE = "layout.js"
 
 # What every copy allows: its own files, WebAssembly compiled from bytes, nothing else.
 SITE_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data:; "
@@ -252,6 +253,16 @@ def manifest(layout, icon_src, start=None):
     }
 
 
+def preloads(module_name, wasm_name):
+    """What the site's start script (start.js, at the end of the page) imports and what the
+    module then fetches, asked for from the page's head: the page no longer waits for one
+    request to learn of the next. The module's code is fetched as the loader fetches it
+    (a same-origin fetch() in CORS mode), so that the loader's request finds it."""
+    modules = "".join(f'<link rel="modulepreload" href="{attribute(name)}">\n'
+                      for name in ("start.js", "main.js", LAYOUT_FILE, module_name))
+    return modules + f'<link rel="preload" href="{attribute(wasm_name)}" as="fetch" type="application/wasm" crossorigin>'
+
+
 def page(template, layout, policy, manifest_href, icon_href, style, script, font_script=""):
     html = template
     for key, value in {
@@ -299,14 +310,15 @@ def main():
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
     write(os.path.join(site, ICON_FILE), icon)
-    write(os.path.join(site, "layout.js"), "// Both windows' rows as the module gives them, and the main window's opening state.\n"
+    write(os.path.join(site, LAYOUT_FILE), "// Both windows' rows as the module gives them, and the main window's opening state.\n"
           "export default "
           + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";\n")
     write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
         '<link rel="stylesheet" href="style.css">\n'
-        f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff" crossorigin>',
+        f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff" crossorigin>\n'
+        + preloads(module_name, os.path.basename(wasm_path)),
         '<script type="module" src="start.js"></script>'))
     service_worker.write(site, os.path.join(args.sources, "sw.js"))
 
