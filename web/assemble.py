@@ -13,6 +13,12 @@
                     single-file-start.js; the scripts are allowed by their hashes in the
                     content security policy.
 
+main.js, the page's script, is joined from its parts (web/script/), given with --script
+in the order web/CMakeLists.txt lists them: one module in both copies, so that the site
+asks for one file and the single file inlines the same text. Node.js checks the single
+file's module script before it is written (--node): two parts that declare the same name
+fail the build, not the page.
+
 The title and the manifest's names come from the windows' rows (controls.json), and so
 does the main window as it opens (its opening state), written into both pages' HTML with
 its places as CSS rules of its elements' ids, so that the browser paints it before the
@@ -26,6 +32,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import urllib.parse
 
 import gauge_glyphs
@@ -264,6 +271,24 @@ def preloads(module_name, wasm_name):
     return modules + f'<link rel="preload" href="{attribute(wasm_name)}" as="fetch" type="application/wasm" crossorigin>'
 
 
+def joined_script(paths):
+    """The page's script, main.js: its parts one after the other in the order given, in one
+    module's scope, each after a line naming it."""
+    parts = [f"// {os.path.basename(os.path.dirname(path))}/{os.path.basename(path)}\n{read(path).strip()}\n"
+             for path in paths]
+    return ("// The page's script, joined by the build (web/assemble.py) from its parts in order.\n\n"
+            + "\n".join(parts))
+
+
+def check_module(node, script):
+    """`script` parsed by Node.js as a module, not run: a syntax error, or a name declared
+    twice in the module's scope, stops the build with Node.js's message."""
+    result = subprocess.run([node, "--input-type=module", "--check"], input=script, text=True,
+                            capture_output=True)
+    if result.returncode != 0:
+        raise SystemExit("assemble.py: the single file's module script does not parse:\n" + result.stderr)
+
+
 def page(template, layout, policy, manifest_href, icon_href, style, script, font_script=""):
     html = template
     for key, value in {
@@ -284,12 +309,13 @@ def page(template, layout, policy, manifest_href, icon_href, style, script, font
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for name in ("sources", "icon", "module", "font", "layout", "glyphs", "out"):
+    for name in ("sources", "icon", "module", "font", "layout", "glyphs", "out", "node"):
         parser.add_argument(f"--{name}", required=True)
+    parser.add_argument("--script", nargs="+", required=True, help="the parts of main.js, in order")
     args = parser.parse_args()
 
     template = read(os.path.join(args.sources, "index.html"))
-    main_js = read(os.path.join(args.sources, "main.js"))
+    main_js = joined_script(args.script)
     module_js = read(args.module)
     module_name = os.path.basename(args.module)
     wasm_path = os.path.splitext(args.module)[0] + ".wasm"
@@ -307,8 +333,8 @@ def main():
     site = os.path.join(args.out, "site")
     os.makedirs(site, exist_ok=True)
     write(os.path.join(site, "style.css"), style)
-    for name in ("main.js", "start.js"):
-        shutil.copyfile(os.path.join(args.sources, name), os.path.join(site, name))
+    write(os.path.join(site, "main.js"), main_js)
+    shutil.copyfile(os.path.join(args.sources, "start.js"), os.path.join(site, "start.js"))
     shutil.copyfile(args.module, os.path.join(site, module_name))
     shutil.copyfile(wasm_path, os.path.join(site, os.path.basename(wasm_path)))
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
@@ -341,6 +367,7 @@ def main():
     }
     data = "".join(f'<script type="{kind}" id="{name}">{text}</script>\n' for kind, (name, text) in blocks.items())
     script = "\n".join([module_js.rstrip(), main_js.rstrip(), start_js])
+    check_module(args.node, script)
     font_script = read(os.path.join(args.sources, "single-file-font.js"))
     style = replace_once(style_source, "@FONT_SOURCE@", 'url("data:font/woff;base64,'
                          + base64.b64encode(read(args.font, "rb")).decode() + '") format("woff")')

@@ -10,7 +10,7 @@ scaled by the screen's ratio: each glyph's outline is hinted at the font's size,
 scaled and rasterised by FreeType's monochrome rasteriser (so at a ratio of 2 a glyph is
 the 11-pixel hinted shape drawn twice as large, not the 22-pixel hinted one); the advances
 are the face's design widths at the font's size, in 1/64 pixel. The page places the
-glyphs as the desktop program does (main.js, GaugeTextMask).
+glyphs as the desktop program does (web/script/gauges.js, GaugeTextMask).
 
 FreeType is called through ctypes on the system's libfreetype.so.6 (no development files
 needed). The output is JSON:
@@ -41,7 +41,7 @@ CHARACTERS = "0123456789%"
 # The device pixel ratios the glyphs are drawn for: every eighth from 0.5 to 4, which holds
 # those of screens (1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.625, 2.75, 3, 3.5, 4) and, near
 # enough, those of a zoom; at any other ratio the page takes the nearest of these
-# (main.js, GaugeGlyphs).
+# (web/script/gauges.js, GaugeGlyphs).
 RATIOS = tuple(eighths / 8 for eighths in range(4, 33))
 
 FT_LOAD_RENDER = 1 << 2
@@ -205,8 +205,8 @@ def multiply_fixed(a, b):
 def text_runs(data, text, ratio, width, height):
     """The pixels the text's glyphs cover in a gauge of `width` × `height` device pixels
     at `ratio` (its frame included), laid out as the desktop program's gauge lays it out
-    (and main.js, GaugeTextMask): centred at the font's size in 1/64 pixel, the offsets
-    truncated, each glyph's pen scaled and truncated, the baseline rounded. As runs
+    (and web/script/gauges.js, GaugeTextMask): centred at the font's size in 1/64 pixel,
+    the offsets truncated, each glyph's pen scaled and truncated, the baseline rounded. As runs
     (x, y, length) of covered pixels along the rows, in device pixels."""
     pictures = data["ratios"][ratio_key(ratio)]
     shown = [data["characters"].index(character) for character in text if character in data["characters"]]
