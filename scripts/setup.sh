@@ -69,6 +69,9 @@ test_packages=(
   weston xwayland qt6-wayland
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
   emscripten python3-fonttools chromium python3-websocket
+  # The page's tests drive the two other engines players use as well: Firefox (WebDriver
+  # BiDi is built in) and WebKit (WebKitGTK's WebDriver server and its MiniBrowser).
+  firefox-esr webkit2gtk-driver
   # The Windows program's tests: wine64 runs them, with the faces its windows ask for;
   # msitools reads the MSI's tables.
   "${windows_packages[@]}" wine64 fonts-wine msitools

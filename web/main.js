@@ -506,10 +506,18 @@ TitleBar.addEventListener('pointerdown', (event) => {
 // "Quitter": the browser closes the window where it lets a page do so (a window opened
 // by a page, a tab with no history, an installed application). Elsewhere the session
 // ends as the program does: the fields go back to how they start, and a notice says the
-// tab can be closed, with a button that starts again.
+// tab can be closed, with a button that starts again. The close is asked only where the
+// browser may grant it: a refused one writes a warning into the console.
+function MayClose() {
+  return window.opener !== null || history.length === 1 ||
+    matchMedia('(display-mode: standalone), (display-mode: minimal-ui), (display-mode: fullscreen)').matches;
+}
+
 function Button1Click() {
-  window.close();
-  if (window.closed) return;
+  if (MayClose()) {
+    window.close();
+    if (window.closed) return;
+  }
   Apply(Module.Restart());
   PendingErrors.length = 0;
   AboutFocus = null;

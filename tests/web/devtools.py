@@ -160,8 +160,8 @@ class Connection:
 class Chromium:
     """A headless Chromium of its own, with a new profile; a context manager."""
 
-    def __init__(self, viewport=VIEWPORT):
-        self.viewport = viewport
+    def __init__(self, viewport=VIEWPORT, scheme="light"):
+        self.viewport, self.scheme = viewport, scheme
         self.profile = tempfile.mkdtemp(prefix="puissance-chromium-")
         self.log = []
         self.process = subprocess.Popen(
@@ -195,12 +195,16 @@ class Chromium:
             lines.put(line)
         lines.put(None)
 
-    def new_page(self, url="about:blank"):
+    def new_page(self, url="about:blank", scripts=True):
         """A new tab attached for commands, watched for faults from then on. A tab made
-        with a page's address has that page as its only history entry."""
+        with a page's address has that page as its only history entry. Without `scripts`
+        the tab runs no script of the pages it opens."""
         target = self.connection.command("Target.createTarget", {"url": url})["targetId"]
         session = self.connection.command("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        return Page(self, target, session)
+        page = Page(self, target, session)
+        if not scripts:
+            page.send("Emulation.setScriptExecutionDisabled", {"value": True})
+        return page
 
     def targets(self):
         """The ids of the browser's open tabs."""
@@ -247,6 +251,8 @@ class Page:
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         self.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        if browser.scheme != "light":
+            self.prefer_scheme(browser.scheme)
 
     # The protocol.
 
@@ -260,12 +266,12 @@ class Page:
             details = params["exceptionDetails"]
             text = details.get("exception", {}).get("description") or details.get("text")
             self.faults.append(f"uncaught exception: {text}")
-        elif method == "Runtime.consoleAPICalled" and params["type"] in ("error", "assert"):
+        elif method == "Runtime.consoleAPICalled" and params["type"] in ("error", "assert", "warning"):
             text = " ".join(str(arg.get("value", arg.get("description", ""))) for arg in params["args"])
             self.faults.append(f"console.{params['type']}: {text}")
-        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
+        elif method == "Log.entryAdded" and params["entry"]["level"] in ("error", "warning"):
             entry = params["entry"]
-            self.faults.append(f"browser log error ({entry['source']}): {entry['text']} {entry.get('url', '')}")
+            self.faults.append(f"browser log {entry['level']} ({entry['source']}): {entry['text']} {entry.get('url', '')}")
         elif method == "Runtime.bindingCalled" and params["name"] == VIOLATION_BINDING:
             self.faults.append(f"securitypolicyviolation: {params['payload']}")
         elif method == "Audits.issueAdded":
@@ -376,6 +382,57 @@ class Page:
         self.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": end[0], "y": end[1],
                                                "button": "left", "buttons": 0, "clickCount": 1})
 
+    # The device and the browser's settings, as every engine's driver names them.
+
+    def set_viewport(self, width, height, touch=False, ratio=1):
+        """The viewport in CSS pixels at `ratio` device pixels each; with `touch`, a phone's
+        touch screen (a coarse pointer, touch events, a mobile viewport)."""
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch})
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
+
+    def prefer_scheme(self, scheme):
+        """The system's colour scheme as the page sees it ("light" or "dark"), from now on."""
+        self.send("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+    def grant_clipboard(self):
+        self.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    def go_offline(self):
+        """The browser's network off, as a device with none."""
+        self.send("Network.emulateNetworkConditions",
+                  {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+    def manifest(self):
+        """The web app manifest as the browser read it: its address, its errors and its
+        data (a dict)."""
+        manifest = self.send("Page.getAppManifest")
+        return manifest.get("url", ""), manifest.get("errors"), json.loads(manifest["data"])
+
+    def installability_errors(self):
+        return self.send("Page.getInstallabilityErrors").get("installabilityErrors")
+
+    def background_colours(self, selector):
+        """For each element the selector finds, in document order, the colours the
+        developer tools' contrast check finds behind its text (CSS.getBackgroundColors)."""
+        self.send("CSS.enable")
+        root = self.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        nodes = self.send("DOM.querySelectorAll", {"nodeId": root, "selector": selector})["nodeIds"]
+        return [self.send("CSS.getBackgroundColors", {"nodeId": node}).get("backgroundColors") or []
+                for node in nodes]
+
+    def audit_issues(self):
+        """The browser's own audit reports so far (its forms check included), as notes."""
+        before = len(self.notes)
+        try:
+            forms = self.send("Audits.checkFormsIssues").get("formIssues", [])
+        except TestFailure as error:
+            if "wasn't found" not in str(error):
+                raise
+            forms = []
+        self.connection.pump(0.2)
+        return self.notes[before:] + [f"forms: {json.dumps(issue)[:300]}" for issue in forms]
+
     # What the page shows.
 
     def focused(self):
@@ -412,6 +469,14 @@ class Page:
         if name is not None:
             params["accessibleName"] = name
         return [node for node in self.send("Accessibility.queryAXTree", params)["nodes"] if not node.get("ignored")]
+
+    def ax_properties(self, node):
+        """What the accessibility tree says of a node: "valuenow", "valuemin", "valuemax",
+        "readonly" where it has them (its value as "value")."""
+        properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+        if "value" in node:
+            properties["value"] = node["value"].get("value")
+        return properties
 
     def ax_element_id(self, node):
         """The id attribute of the element behind an accessibility node."""

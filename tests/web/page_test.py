@@ -1,23 +1,30 @@
 #!/usr/bin/python3
-"""The web page in Debian's headless Chromium, used as a person uses it: keys typed and
-clicks made over the DevTools protocol (devtools.py), controls found by role and
-accessible name, pixels read from screenshots. Each test below names the behaviour it
-proves; each runs in a Chromium of its own on a page opened from disk (file://), or from
+"""The web page in each browser engine, used as a person uses it: keys typed and clicks
+made through the engine's automation protocol, controls found by role and accessible name
+as the engine's accessibility computes them, pixels read from screenshots. The engines
+(--engine) are Debian's Chromium over the DevTools protocol (devtools.py), Firefox over
+WebDriver BiDi (bidi.py) and WebKit over W3C WebDriver (webdriver.py); each gives the same
+page interface, so that a test is written once. Each test below names the behaviour it
+proves; each runs in a browser of its own on a page opened from disk (file://), or from
 the site's folder over a loopback HTTP server where its name says so. Any uncaught
-exception, console error, `securitypolicyviolation` or Content Security Policy report of
-the browser's audits fails the test.
+exception, console error or warning, `securitypolicyviolation` or Content Security Policy
+report of the browser's audits fails the test. What an engine cannot do (touch input, a
+browser's own manifest parser) the test says, and checks the rest; a test with nothing
+left to check in an engine is skipped there with its reason.
 
 What the page must show is read from the rows exported at build time (controls.json
 beside the page, through tests/layout.py: both windows' captions, places, controls, tab
 positions, accessible names and gauge colours) and from tests/worked_example.py;
 nothing of the window's table is copied here.
 
-Usage: page_test.py WEB_DIR [TEST...] [--list] [--screenshots DIR]
+Usage: page_test.py WEB_DIR [TEST...] [--engine chromium|firefox|webkit] [--list] [--screenshots DIR]
   WEB_DIR holds puissance.html, site/ and controls.json (build-web/web).
 """
 
+import importlib
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -25,13 +32,22 @@ import time
 import urllib.parse
 import urllib.request
 
-from devtools import Chromium, Site
+from devtools import Site
 from layout import Layout
-from testing import TestFailure, TestRunner, wait_for
+from testing import TestFailure, TestRunner, Unsupported, wait_for
 import worked_example as example
 
 TIME_LIMIT = 90.0  # seconds for one test, browser start included
 TESTS = TestRunner(TIME_LIMIT)
+
+# Each engine's driver: its module and its browser class.
+ENGINES = {"chromium": ("devtools", "Chromium"), "firefox": ("bidi", "Firefox"), "webkit": ("webdriver", "WebKit")}
+
+
+def engine_class(engine):
+    module, name = ENGINES[engine]
+    return getattr(importlib.import_module(module), name)
+
 
 # The buttons the tests press, by the captions a person reads.
 CALCULER = "Calculer"
@@ -53,9 +69,46 @@ def expect(actual, expected, what):
 class Session:
     """One page in one browser, with the rows, and what a person does with it."""
 
-    def __init__(self, page, layout, origin, site=None):
-        self.page, self.layout, self.origin, self.site = page, layout, origin, site
+    def __init__(self, page, layout, origin, site=None, engine="chromium"):
+        self.page, self.layout, self.origin, self.site, self.engine = page, layout, origin, site, engine
         self.screenshots = None  # where a test keeps pictures of its own: this path and a suffix
+        self.said = set()  # what the engine leaves out, said once per test
+
+    def say(self, text):
+        """Says once what this engine cannot do and the test therefore leaves out."""
+        if text not in self.said:
+            self.said.add(text)
+            print(f"  {self.engine}: {text}")
+
+    def reopen(self, scheme):
+        """The page opened anew at its address (without the fragment) with the system in
+        the `scheme` colour scheme: an engine that cannot change it at run time gets a new
+        browser started in it. The page's typed state is gone either way."""
+        address = self.page.evaluate("location.href").split("#")[0]
+        try:
+            self.page.prefer_scheme(scheme)
+        except Unsupported:
+            browser = self.page.browser
+            viewport = browser.viewport
+            browser.close()
+            browser = type(browser)(viewport=viewport, scheme=scheme)
+            self.page = browser.new_page()
+        else:
+            self.page.open("about:blank", ready=False)
+        self.page.open(address)
+        expect(self.page.evaluate(f"matchMedia('(prefers-color-scheme: {scheme})').matches"), True,
+               f"the {scheme} scheme")
+
+    def can_touch(self):
+        """Whether this engine emulates a touch screen (tried at the present viewport)."""
+        width, height = self.page.evaluate("[innerWidth, innerHeight]")
+        try:
+            self.page.set_viewport(width, height, touch=True)
+        except Unsupported as reason:
+            self.say(f"no touch screen ({reason}): checked with a mouse instead")
+            return False
+        self.page.set_viewport(width, height)
+        return True
 
     def element(self, name):
         return f"document.getElementById({json.dumps(name)})"
@@ -221,14 +274,21 @@ def WorkedExampleOverHttp(session):
 @behaviour(opened="site")
 def ManifestOverHttp(session):
     """The site's page links a web app manifest that the browser reads without error,
-    named, starting within the site, and whose icons the site serves with their types."""
+    named, starting within the site, and whose icons the site serves with their types. (An
+    engine with no reading of manifests for its automation has the manifest read as JSON
+    from the address the page links.)"""
     page = session.page
-    manifest = page.send("Page.getAppManifest")
-    url = manifest.get("url", "")
+    try:
+        url, errors, data = page.manifest()
+        expect(errors, [], "the browser's errors in the manifest")
+    except Unsupported as reason:
+        session.say(f"no manifest reader ({reason}): the linked manifest read as JSON")
+        url = page.evaluate("document.querySelector('link[rel=manifest]').href")
+        with urllib.request.urlopen(url, timeout=5) as reply:
+            expect(reply.headers.get_content_type(), "application/manifest+json", "the manifest's type")
+            data = json.loads(reply.read().decode("utf-8"))
     if not url.startswith(session.origin + "/"):
         raise TestFailure(f"the manifest's address is {url!r}")
-    expect(manifest.get("errors"), [], "the browser's errors in the manifest")
-    data = json.loads(manifest["data"])
     if not (data.get("name") or data.get("short_name")):
         raise TestFailure(f"the manifest names nothing: {data}")
     start = urllib.parse.urljoin(url, data.get("start_url", "."))
@@ -255,6 +315,18 @@ EXAMPLE_FRAGMENT = "v1=" + ",".join(
     ["0"] * 5 + ["0", "0", "0", example.SAG, example.INT] + [example.SPELLS[e] for e in example.ELEMENTS])
 
 NOTICE = "document.getElementById('AddressNotice')"
+
+
+def clear_clipboard(session):
+    """Empties the clipboard through the page, and says whether the page may read it back
+    (an engine that gives its automation no clipboard permission leaves it unread)."""
+    try:
+        session.page.grant_clipboard()
+    except Unsupported as reason:
+        session.say(f"the clipboard is not readable by the page ({reason}): the copy's status is read instead")
+        return False
+    session.page.evaluate("navigator.clipboard.writeText('')", await_promise=True)
+    return True
 
 
 def fragments_sent(session, *pages):
@@ -284,18 +356,22 @@ def AddressCarriesTheCharacter(session):
     expect(page.evaluate("location.hash"), "#" + EXAMPLE_FRAGMENT, "the fragment after the worked example")
     expect(page.evaluate("history.length"), entries, "the history's entries after typing")
 
-    page.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-    page.evaluate("navigator.clipboard.writeText('')", await_promise=True)
+    readable = clear_clipboard(session)
     session.press_button(COPY_ADDRESS)
-    copied = wait_for(lambda: page.evaluate("navigator.clipboard.readText()", await_promise=True), 5,
-                      "the address in the clipboard")
+    if readable:
+        copied = wait_for(lambda: page.evaluate("navigator.clipboard.readText()", await_promise=True), 5,
+                          "the address in the clipboard")
+    else:
+        wait_for(lambda: page.evaluate("document.getElementById('CopyStatus').textContent") ==
+                 page.evaluate("document.getElementById('CopyStatus').dataset.copied"), 5, "the copy's status")
+        copied = page.evaluate("location.href")
     expect(copied, session.origin + "/#" + EXAMPLE_FRAGMENT, "the copied address")
 
     other = page.browser.new_page(copied)
     wait_for(lambda: other.evaluate("window.puissanceReady !== undefined && document.readyState") == "complete", 10,
              "the copied address in a new tab")
     other.evaluate("window.puissanceReady.then(() => 1)", await_promise=True)
-    opened = Session(other, layout, session.origin, session.site)
+    opened = Session(other, layout, session.origin, session.site, session.engine)
     check_worked_example(opened)
     expect(other.focused(), layout.tab_order()[0], "the focus in the opened address")
     expect(other.evaluate(f"{NOTICE}.hidden"), True, "the notice hidden for a good address")
@@ -310,18 +386,21 @@ def AddressSharedOnATouchScreen(session):
     system's share sheet (navigator.share, recorded here: Chromium on Linux has none), not
     to the clipboard; with a mouse it goes to the clipboard."""
     page, layout = session.page, session.layout
-    page.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-    page.evaluate("navigator.clipboard.writeText('')", await_promise=True)
+    viewport = page.evaluate("[innerWidth, innerHeight]")
+    page.set_viewport(*viewport, touch=True)  # an engine without touch skips the test here
+    page.set_viewport(*viewport)
+    if not clear_clipboard(session):
+        raise Unsupported("the clipboard is not readable by the page")
     page.evaluate("navigator.share = async (data) => { window.puissanceShared = JSON.stringify(data); }")
     session.enter(layout.statistic("Sag")[1], example.SAG)
-    page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    page.set_viewport(*viewport, touch=True)
     expect(page.evaluate("matchMedia('(pointer: coarse)').matches"), True, "a coarse pointer under touch emulation")
     session.press_button(COPY_ADDRESS)
     shared = wait_for(lambda: page.evaluate("window.puissanceShared"), 5, "the address shared")
     expect(json.loads(shared), {"title": page.evaluate("document.title"), "url": page.evaluate("location.href")},
            "what was shared")
     expect(page.evaluate("navigator.clipboard.readText()", await_promise=True), "", "the clipboard after sharing")
-    page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    page.set_viewport(*viewport)
     page.evaluate("window.puissanceShared = undefined")
     session.press_button(COPY_ADDRESS)
     copied = wait_for(lambda: page.evaluate("navigator.clipboard.readText()", await_promise=True), 5,
@@ -415,9 +494,12 @@ def controlled(session):
 
 
 def offline(session):
-    """The network switched off in the browser, and the site's server stopped."""
-    session.page.send("Network.emulateNetworkConditions",
-                      {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    """The network switched off in the browser, and the site's server stopped (an engine
+    that cannot switch its network off finds the server gone: no answer either way)."""
+    try:
+        session.page.go_offline()
+    except Unsupported as reason:
+        session.say(f"no network switch ({reason}): the site's server stopped alone")
     session.site.close()
 
 
@@ -427,7 +509,10 @@ def StartsOfflineOverHttp(session):
     its service worker has kept exactly the site's own files, and with the network off
     the page opens again and computes the worked example."""
     page = session.page
-    expect(page.send("Page.getInstallabilityErrors").get("installabilityErrors"), [], "the installability errors")
+    try:
+        expect(page.installability_errors(), [], "the installability errors")
+    except Unsupported as reason:
+        session.say(f"no installability check ({reason})")
     name = controlled(session)
     kept = page.evaluate(f"caches.open({json.dumps(name)}).then(c => c.keys()).then(k => k.map(r => r.url).sort())",
                          await_promise=True)
@@ -671,14 +756,13 @@ def ScrollBarsOnlyBelowTheExtent(session):
         ("larger", (extent[0] + 300, extent[1] + 300), (False, False)),
     ]
     for name, (width, height), expected in cases:
-        session.page.send("Emulation.setDeviceMetricsOverride",
-                          {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        session.page.set_viewport(width, height)
         scrolls = session.page.evaluate("""(() => { const page = document.scrollingElement;
             return [page.scrollWidth > page.clientWidth, page.scrollHeight > page.clientHeight]; })()""")
         expect(tuple(scrolls), expected, f"scrolling (horizontal, vertical) at {name}, {width}×{height}")
         if not any(expected):
             expect(session.page.evaluate(place), at_start, f"the first field's place at {name}")
-    session.page.send("Emulation.clearDeviceMetricsOverride")
+    session.page.set_viewport(*session.page.browser.viewport)
 
 
 @behaviour()
@@ -901,7 +985,8 @@ def MillionCharacterPaste(session):
     is usable afterwards (the worked example still gives rank 3)."""
     layout, page = session.layout, session.page
     text = "9" * 1_000_000
-    page.send("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    if not clear_clipboard(session):
+        raise Unsupported("the clipboard is not writable by the page, which holds the text to paste")
     _, boosted = layout.statistic("End")
     session.click(boosted["name"])
     page.evaluate(f"navigator.clipboard.writeText('9'.repeat({len(text)}))", await_promise=True)
@@ -973,17 +1058,24 @@ def AccessibilityTree(session):
         if len(nodes) != 1:
             faults.append(f"{len(nodes)} progressbars named {row['accessibleName']!r}")
             continue
-        properties = {p["name"]: p["value"].get("value") for p in nodes[0].get("properties", [])}
-        value = nodes[0].get("value", {}).get("value")
+        try:
+            properties = page.ax_properties(nodes[0])
+        except Unsupported as reason:
+            session.say(f"no accessible values or states for automation ({reason}): roles and names checked")
+            break
+        value = properties.get("value")
         if str(properties.get("valuenow", value)) not in (str(example.GAUGES[element]), f"{example.GAUGES[element]}%"):
             faults.append(f"{row['name']}: value {value!r}, properties {properties}")
         for bound, expected in (("valuemin", 0), ("valuemax", 100)):
             if properties.get(bound) != expected:
                 faults.append(f"{row['name']}: {bound} {properties.get(bound)!r}")
-    readonly = [n for n in page.ax_nodes("textbox", layout.rank()["accessibleName"])
-                if any(p["name"] == "readonly" and p["value"].get("value") for p in n.get("properties", []))]
-    if len(readonly) != 1:
-        faults.append("the rank's textbox is not read-only in the accessibility tree")
+    try:
+        readonly = [n for n in page.ax_nodes("textbox", layout.rank()["accessibleName"])
+                    if page.ax_properties(n).get("readonly")]
+        if len(readonly) != 1:
+            faults.append("the rank's textbox is not read-only in the accessibility tree")
+    except Unsupported:
+        pass
     session.click(layout.statistic("Sag")[1]["name"])
     page.shortcut("a")
     page.type_text("z")
@@ -999,8 +1091,9 @@ def AccessibilityTree(session):
     if faults:
         raise TestFailure("; ".join(faults))
 
-# Phones and touch screens: Chromium's device emulation (a mobile viewport whose width is
-# the device's, touch events, a coarse pointer) at each size, and a desktop viewport.
+# Phones and touch screens: the engine's device emulation (a mobile viewport whose width is
+# the device's, touch events, a coarse pointer) at each size, and a desktop viewport; an
+# engine without touch emulation gives the phones' sizes with a mouse.
 PHONES = [(320, 568), (360, 800), (390, 844), (768, 1024)]
 DESKTOP = (1280, 800)
 FINGER = 44  # CSS pixels each way for a finger's target (WCAG 2.5.5)
@@ -1009,9 +1102,9 @@ FINGER_TEXT = 16  # the smallest field text no browser zooms in on when it takes
 
 
 def emulate(session, width, height, touch=True):
-    session.page.send("Emulation.setDeviceMetricsOverride",
-                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
-    session.page.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
+    """A viewport of that size, a phone's touch screen with `touch` (an engine without touch
+    input raises Unsupported)."""
+    session.page.set_viewport(width, height, touch=touch)
     expect(session.page.evaluate("matchMedia('(pointer: coarse)').matches"), touch,
            f"a coarse pointer at {width}×{height}")
 
@@ -1030,11 +1123,12 @@ def targets(session):
                     return [e.id, r.left, r.top, r.width, r.height, parseFloat(getComputedStyle(e).fontSize)]; })""")
 
 
-def tap(session, name):
-    """Brings the element into view as a finger's scroll would, then taps its middle."""
+def tap(session, name, press=None):
+    """Brings the element into view as a finger's scroll would, then taps its middle (or
+    presses it with `press`, given a point)."""
     session.page.evaluate(f"{session.element(name)}.scrollIntoView({{block: 'nearest'}})")
     left, top, width, height = session.rect(name)
-    session.page.tap(left + width / 2, top + height / 2)
+    (press or session.page.tap)(left + width / 2, top + height / 2)
 
 
 def check_one_column(session, width, size):
@@ -1091,14 +1185,20 @@ def FitsPhonesAndTablets(session):
     if faults:
         raise TestFailure("; ".join(faults))
     order = session.layout.tab_order()
+    touch = session.can_touch()
     for width, height in PHONES:
-        emulate(session, width, height)
+        emulate(session, width, height, touch)
         if width == PHONES[0][0]:
             stops = [name for name, _ in tab_walk(session, (), len(order) + 1) if name != ""][:len(order)]
             expect(stops, order[1:] + order[:1], f"the stops of Tab at {width}×{height}")
-        check_one_column(session, width, FINGER)
-        small = [(name, font) for name, *_, font in targets(session) if font < FINGER_TEXT]
-        expect(small, [], f"targets with text under {FINGER_TEXT} pixels at {width}×{height}")
+        if touch:
+            check_one_column(session, width, FINGER)
+            small = [(name, font) for name, *_, font in targets(session) if font < FINGER_TEXT]
+            expect(small, [], f"targets with text under {FINGER_TEXT} pixels at {width}×{height}")
+        elif width < session.layout.main["extentRight"]:
+            check_one_column(session, width, POINTER)
+        else:
+            check_places(session)
         keep_picture(session, f"{width}x{height}")
     narrow = session.layout.main["extentRight"] // 2 + 60
     emulate(session, narrow, 700, touch=False)
@@ -1146,11 +1246,14 @@ def WorkedExampleByTaps(session):
 def BoxesFitAPhone(session):
     """At 320×568 with touch, the two error boxes of a letter in a pure field and the about
     window lie inside the view, their buttons and close boxes at least 44×44, each closed
-    by a tap."""
+    by a tap (in an engine without touch: with a mouse, at least 24×24, each closed by a
+    click)."""
     layout, page = session.layout, session.page
-    emulate(session, 320, 568)
+    touch = session.can_touch()
+    size, press = (FINGER, page.tap) if touch else (POINTER, page.click)
+    emulate(session, 320, 568, touch)
     pure = layout.statistic("Dext")[0]
-    tap(session, pure["name"])
+    tap(session, pure["name"], press)
     page.evaluate("document.activeElement.select()")
     page.insert_text("a")
     messages = []
@@ -1162,27 +1265,27 @@ def BoxesFitAPhone(session):
                 const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }); })()""")
         check_inside(box[0], (320, 568), "the error box")
         for rect, what in ((box[1], "its OK"), (box[2], "its close box")):
-            if rect[2] < FINGER or rect[3] < FINGER:
+            if rect[2] < size or rect[3] < size:
                 raise TestFailure(f"{what} is {rect[2]:.1f}×{rect[3]:.1f}")
         keep_picture(session, f"box{count}-320x568")
-        page.tap(box[1][0] + box[1][2] / 2, box[1][1] + box[1][3] / 2)
+        press(box[1][0] + box[1][2] / 2, box[1][1] + box[1][3] / 2)
         wait_for(lambda: page.evaluate("document.getElementById('ErrorBox').closes") == count, 3,
                  f"a tap on OK to close box {count}")
     wait_for(lambda: session.box() is None, 3, "the second box to close")
     expect(messages, [example.not_integer_box("a")] * 2, "the boxes")
     expect(page.focused(), pure["name"], "the focus after the boxes")
     about = About(session)
-    tap(session, about.opener)
+    tap(session, about.opener, press)
     wait_for(about.is_open, 3, "the about window to open")
     rects = page.evaluate(f"""[document.getElementById('{layout.about_name}'), document.getElementById('{about.memo}'),
         document.getElementById('{about.ok}')].map(e => {{ const r = e.getBoundingClientRect();
         return [r.left, r.top, r.width, r.height]; }})""")
     check_inside(rects[0], (320, 568), "the about window")
     check_inside(rects[1], (320, 568), "the credits")
-    if rects[2][2] < FINGER or rects[2][3] < FINGER:
+    if rects[2][2] < size or rects[2][3] < size:
         raise TestFailure(f"the about window's Ok is {rects[2][2]:.1f}×{rects[2][3]:.1f}")
     keep_picture(session, "about-320x568")
-    page.tap(rects[2][0] + rects[2][2] / 2, rects[2][1] + rects[2][3] / 2)
+    press(rects[2][0] + rects[2][2] / 2, rects[2][1] + rects[2][3] / 2)
     wait_for(lambda: not about.is_open(), 3, "a tap on Ok to close the about window")
 
 
@@ -1196,18 +1299,18 @@ def check_inside(rect, view, what):
 def FieldStaysAboveTheKeyboard(session):
     """On a 390×844 phone, the lowest field focused at the bottom of the view, then the
     view's height shrunk by an on-screen keyboard's 340 pixels: the field lies inside the
-    visual viewport."""
+    visual viewport. (An engine without touch: the field clicked, the view shrunk alike.)"""
     page, layout = session.page, session.layout
-    emulate(session, 390, 844)
+    touch = session.can_touch()
+    emulate(session, 390, 844, touch)
     lowest = max(layout.of_kind("Edit"), key=lambda row: session.rect(row["name"])[1])["name"]
-    tap(session, lowest)
+    tap(session, lowest, page.tap if touch else page.click)
     expect(page.focused(), lowest, "the focus after a tap")
     page.evaluate(f"{session.element(lowest)}.scrollIntoView({{block: 'end'}})")
     top, height = session.rect(lowest)[1], session.rect(lowest)[3]
     if top + height <= 844 - 340:
         raise TestFailure(f"{lowest} ends at {top + height:.1f}: the keyboard would not cover it")
-    page.send("Emulation.setDeviceMetricsOverride",
-              {"width": 390, "height": 844 - 340, "deviceScaleFactor": 1, "mobile": True})
+    page.set_viewport(390, 844 - 340, touch=touch)
 
     def inside():
         rect = session.rect(lowest)
@@ -1223,11 +1326,9 @@ def FieldStaysAboveTheKeyboard(session):
 DARK_GREEN_CONTRAST = 4.5  # WCAG 1.4.3 for text under 18 pixels
 
 
-def prefer(session, scheme):
-    session.page.send("Emulation.setEmulatedMedia",
-                      {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+def expect_scheme(session, scheme):
     expect(session.page.evaluate(f"matchMedia('(prefers-color-scheme: {scheme})').matches"), True,
-           f"the {scheme} scheme emulated")
+           f"the {scheme} scheme")
 
 
 def luminance(colour):
@@ -1286,45 +1387,46 @@ def parse_colour(css):
 
 def contrast_audit(session, what):
     """Every visible text of the page against the colours behind it, as the browser's
-    developer tools find them for their contrast check (CSS.getBackgroundColors, blended
-    from the page's bottom up): at least 4.5:1 (WCAG 1.4.3; no text here is large)."""
+    developer tools find them for their contrast check (Chromium's CSS.getBackgroundColors,
+    blended from the page's bottom up), or, in an engine whose automation has no such
+    query, the face of the text's nearest ancestor that has one: at least 4.5:1 (WCAG
+    1.4.3; no text here is large)."""
     page, faults = session.page, []
-    count = page.evaluate(f"""(() => {{ let n = 0;
+    texts = page.evaluate(f"""(() => {{ const found = [];
         for (const e of document.querySelectorAll({json.dumps(TEXTS)})) {{
           const text = e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ? e.value : e.textContent;
           if (e.getClientRects().length === 0 || !text || !text.trim() || e.closest('dialog:not([open])')) continue;
           let under = e;  // for a field, whose text the browser's check skips: its own face
           while (under && getComputedStyle(under).backgroundColor === 'rgba(0, 0, 0, 0)') under = under.parentElement;
-          e.dataset.audit = getComputedStyle(e).color;
-          e.dataset.auditUnder = under ? getComputedStyle(under).backgroundColor : 'rgb(255, 255, 255)'; n++; }}
-        return n; }})()""")
-    page.send("CSS.enable")
-    root = page.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
-    nodes = page.send("DOM.querySelectorAll", {"nodeId": root, "selector": "[data-audit]"})["nodeIds"]
-    expect(len(nodes), count, f"the texts audited {what}")
+          e.dataset.audit = '';
+          found.push([e.id || e.className, [...e.classList].pop() || '', getComputedStyle(e).color,
+                      under ? getComputedStyle(under).backgroundColor : 'rgb(255, 255, 255)']); }}
+        return found; }})()""")
+    try:
+        behind_each = page.background_colours("[data-audit]")
+        expect(len(behind_each), len(texts), f"the texts audited {what}")
+    except Unsupported as reason:
+        session.say(f"no query of the colours behind a text ({reason}): each text's nearest face used")
+        behind_each = [[] for _ in texts]
+    page.evaluate("document.querySelectorAll('[data-audit]').forEach(e => { delete e.dataset.audit; })")
     worst = None
     face, _ = parse_colour(session.css_color("var(--face)"))
-    for node in nodes:
-        attributes = page.send("DOM.getAttributes", {"nodeId": node})["attributes"]
-        attributes = dict(zip(attributes[::2], attributes[1::2]))
-        text, _ = parse_colour(attributes["data-audit"])
-        behind = page.send("CSS.getBackgroundColors", {"nodeId": node}).get("backgroundColors") or []
-        if not behind and attributes.get("class", "").split()[-1:] in (["Edit"], ["Memo"]):
-            behind = [attributes["data-audit-under"]]
+    for (name, last_class, text_css, under), behind in zip(texts, behind_each):
+        text, _ = parse_colour(text_css)
+        if not behind and (session.engine != "chromium" or last_class in ("Edit", "Memo")):
+            behind = [under]
         if not behind:
-            faults.append(f"{attributes.get('id') or attributes.get('class')}: no background colour found")
+            faults.append(f"{name}: no background colour found")
         for css in behind:
             colour, alpha = parse_colour(css)
             # A translucent colour over the window's face, which is under every box.
             colour = tuple(alpha * c + (1 - alpha) * f for c, f in zip(colour, face))
             ratio = contrast(text, colour)
-            name = attributes.get("id") or attributes.get("class")
             if worst is None or ratio < worst[0]:
                 worst = (ratio, name, text, colour)
             if ratio < 4.5:
                 faults.append(f"{name}: {text} on {tuple(round(c) for c in colour)}, {ratio:.2f}:1")
-    page.evaluate("document.querySelectorAll('[data-audit]').forEach(e => { delete e.dataset.audit; delete e.dataset.auditUnder; })")
-    print(f"  contrast {what}: {len(nodes)} texts, the lowest {worst[0]:.2f}:1 ({worst[1]})")
+    print(f"  contrast {what}: {len(texts)} texts, the lowest {worst[0]:.2f}:1 ({worst[1]})")
     if faults:
         raise TestFailure(f"texts under 4.5:1 {what}: " + "; ".join(faults[:8]))
 
@@ -1338,7 +1440,8 @@ def DarkDesktop(session):
     The browser's contrast audit reports nothing in either scheme, at a desktop's width and
     at a phone's."""
     layout, page, faults = session.layout, session.page, []
-    prefer(session, "light")
+    expect_scheme(session, "light")
+    touch = session.can_touch()
     type_worked_example(session)
     check_worked_example(session)
     _, boosted = layout.statistic("Sag")
@@ -1353,10 +1456,8 @@ def DarkDesktop(session):
            "the rank field's face in the light scheme")
     contrast_audit(session, "in the light scheme")
     # The page opened anew in the dark scheme, the gauges drawn in it.
-    prefer(session, "dark")
-    address = page.evaluate("location.href").split("#")[0]
-    page.open("about:blank", ready=False)
-    page.open(address)
+    session.reopen("dark")
+    page = session.page
     type_worked_example(session)
     session.expect_no_box("after the worked example in the dark scheme")
     keep_picture(session, "dark")
@@ -1391,12 +1492,16 @@ def DarkDesktop(session):
             changed = sum(a != b for a, b in zip(after[element], gauges[element]))
             faults.append(f"the {element} gauge: {changed} pixels differ from the light scheme's")
     contrast_audit(session, "in the dark scheme at the desktop's width")
-    emulate(session, 390, 844)
+    emulate(session, 390, 844, touch)
     keep_picture(session, "dark-390x844")
     contrast_audit(session, "in the dark scheme at 390×844")
-    prefer(session, "light")
-    contrast_audit(session, "in the light scheme at 390×844")
-    prefer(session, "dark")
+    for scheme in ("light", "dark"):
+        session.reopen(scheme)
+        page = session.page
+        type_worked_example(session)
+        if scheme == "light":
+            emulate(session, 390, 844, touch)
+            contrast_audit(session, "in the light scheme at 390×844")
     emulate(session, *DESKTOP, touch=False)
     # The about window and the error box.
     about = About(session)
@@ -1431,26 +1536,24 @@ def BrowserAuditsAtEveryWidth(session):
     issue of its own (its audits: forms, content security policy, deprecations and the
     rest, and its forms check where it has one), and every text keeps 4.5:1 against the
     colours the browser finds behind it."""
-    page, faults = session.page, []
-    type_worked_example(session)
-    check_worked_example(session)
+    faults = []
+    touch = session.can_touch()
     for scheme in ("light", "dark"):
-        prefer(session, scheme)
-        for width, height, touch in [(w, h, True) for w, h in PHONES] + [(*DESKTOP, False)]:
-            emulate(session, width, height, touch)
+        if scheme != "light":
+            session.reopen(scheme)
+        expect_scheme(session, scheme)
+        page = session.page
+        type_worked_example(session)
+        if scheme == "light":  # the gauges' colours are the light scheme's
+            check_worked_example(session)
+        session.expect_no_box(f"after the worked example in the {scheme} scheme")
+        for width, height, phone in [(w, h, True) for w, h in PHONES] + [(*DESKTOP, False)]:
+            emulate(session, width, height, phone and touch)
             where = f"{scheme}, {width}×{height}"
-            before = len(page.notes)
             try:
-                forms = page.send("Audits.checkFormsIssues").get("formIssues", [])
-            except TestFailure as error:
-                if "wasn't found" not in str(error):
-                    raise
-                if scheme == "light" and touch and width == PHONES[0][0]:
-                    print("  this browser has no forms check (Audits.checkFormsIssues)")
-                forms = []
-            page.connection.pump(0.2)
-            faults += [f"{where}: {note}" for note in page.notes[before:]]
-            faults += [f"{where}: forms: {json.dumps(issue)[:300]}" for issue in forms]
+                faults += [f"{where}: {note}" for note in page.audit_issues()]
+            except Unsupported as reason:
+                session.say(f"no audit reports of the browser's own ({reason})")
             try:
                 contrast_audit(session, where)
             except TestFailure as error:
@@ -1475,9 +1578,20 @@ def WindowShownBeforeAnyScript(session):
     is ready; the gauges show their frame, their white back and their "0%" in black; the
     texts are in the window's font."""
     layout, page = session.layout, session.page
-    still = page.browser.new_page()
-    still.send("Emulation.setScriptExecutionDisabled", {"value": True})
-    still.open(page.evaluate("location.href"), ready=False)
+    address = page.evaluate("location.href")
+    try:
+        still = page.browser.new_page(scripts=False)
+    except Unsupported as reason:
+        # The same page from disk without its script elements runs no script either.
+        session.say(f"no tab with scripts off ({reason}): the page's copy without its scripts opened")
+        with open(urllib.parse.unquote(urllib.parse.urlparse(address).path), encoding="utf-8") as source:
+            html = re.sub(r"<script\b.*?</script>", "", source.read(), flags=re.S)
+        folder = tempfile.mkdtemp(prefix="puissance-no-script-")
+        address = "file://" + os.path.join(folder, "puissance.html")
+        with open(address[len("file://"):], "w", encoding="utf-8") as copy:
+            copy.write(html)
+        still = page.browser.new_page()
+    still.open(address, ready=False)
     expect(still.evaluate("typeof window.puissanceReady"), "undefined", "the page's script with scripts off")
     still_session = Session(still, layout, session.origin)
     check_places(still_session)
@@ -1545,39 +1659,43 @@ def check_places(session):
         raise TestFailure("; ".join(faults))
 
 
-def run(name, function, opened, web_dir, layout, screenshots):
-    """One test in a Chromium of its own, on the page opened from disk or on the site."""
-    with Chromium() as browser:
+def run(name, function, opened, engine, web_dir, layout, screenshots):
+    """One test in a browser of its own, on the page opened from disk or on the site."""
+    browser = engine_class(engine)()
+    site = None
+    try:
         page = browser.new_page()
         site = Site(os.path.join(web_dir, "site")) if opened == "site" else None
+        url = site.origin + "/" if site else "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
+        page.open(url)
+        session = Session(page, layout, site.origin if site else "file://", site, engine)
+        session.screenshots = screenshots and os.path.join(screenshots, engine, name)
         try:
-            url = site.origin + "/" if site else "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
-            page.open(url)
-            session = Session(page, layout, site.origin if site else "file://", site)
-            session.screenshots = screenshots and os.path.join(screenshots, name)
-            try:
-                function(session)
-                page.check_faults()
-            finally:
-                if screenshots:
-                    os.makedirs(screenshots, exist_ok=True)
-                    page.save_screenshot(os.path.join(screenshots, f"{name}.png"))
-            for note in page.notes:
-                print(f"  note: {note}")
+            function(session)
+            session.page.check_faults()
         finally:
-            if site:
-                site.close()
+            browser = session.page.browser  # a test may have started the browser anew (Session.reopen)
+            if screenshots:
+                os.makedirs(os.path.join(screenshots, engine), exist_ok=True)
+                session.page.save_screenshot(os.path.join(screenshots, engine, f"{name}.png"))
+        for note in session.page.notes:
+            print(f"  note: {note}")
+    finally:
+        if site:
+            site.close()
+        browser.close()
 
 
 def add_arguments(parser):
     parser.add_argument("web_dir", help="the folder of puissance.html, site/ and controls.json (build-web/web)")
-    parser.add_argument("--screenshots", help="keep each test's last picture in this folder")
+    parser.add_argument("--engine", choices=sorted(ENGINES), default="chromium", help="the browser engine to drive")
+    parser.add_argument("--screenshots", help="keep each test's last picture in this folder, by engine")
 
 
 def start(arguments):
     layout = Layout(os.path.join(arguments.web_dir, "controls.json"))
-    return lambda name, function, options: run(name, function, options["opened"], arguments.web_dir, layout,
-                                               arguments.screenshots)
+    return lambda name, function, options: run(name, function, options["opened"], arguments.engine,
+                                               arguments.web_dir, layout, arguments.screenshots)
 
 
 if __name__ == "__main__":
