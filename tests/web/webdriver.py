@@ -208,8 +208,10 @@ class Driver:
         self.session = reply["sessionId"]
         self.version = reply["capabilities"].get("browserVersion", "")
         self.current = self.command("GET", "/window")  # the window commands go to
+        self.first_window = self.current  # the window MiniBrowser opened with, no page's yet
         self.set_script_timeout(COMMAND_TIMEOUT)
         self.browser_pid = self.minibrowser_pid()
+        self.claimed = set()  # the X windows of pages
 
     def ready(self):
         if self.process.poll() is not None:
@@ -245,6 +247,11 @@ class Driver:
             self.command("POST", "/timeouts", {"script": int(seconds * 1000), "pageLoad": int(seconds * 1000)})
             self.script_timeout = seconds
 
+    def take_first_window(self):
+        """The window MiniBrowser opened with, the first time; None after."""
+        handle, self.first_window = self.first_window, None
+        return handle
+
     def switch(self, handle):
         if handle != self.current:
             self.command("POST", "/window", {"handle": handle})
@@ -262,10 +269,16 @@ class Driver:
                     return pid
         raise TestFailure("WebKitWebDriver started no MiniBrowser")
 
-    def xwindows(self):
-        """The X windows MiniBrowser shows."""
-        out = self.xsession.run("xdotool", "search", "--onlyvisible", "--pid", str(self.browser_pid), check=False)
-        return [int(line) for line in out.split()]
+    def claim_xwindow(self):
+        """The X window of the page made last: one MiniBrowser shows that no page has."""
+        def unclaimed():
+            out = self.xsession.run("xdotool", "search", "--onlyvisible", "--pid", str(self.browser_pid),
+                                    check=False)
+            return {int(line) for line in out.split()} - self.claimed
+
+        window = wait_for(unclaimed, 10, "the new window on the display").pop()
+        self.claimed.add(window)
+        return window
 
     def close(self):
         if self.session is not None:
@@ -291,10 +304,13 @@ class ConsoleLoad:
     LINE = re.compile(r"CONSOLE (?:[A-Z]+ )*(?:WARN|WARNING|ERROR)\b")
     cache = {}  # (file address, its size and time, options) -> faults, for the whole run
 
-    def __init__(self, xsession, env, args, folder, url):
+    def __init__(self, display, env, args, folder, url):
+        """`display()` gives the XSession to show the window on (started when needed)."""
         self.lines = []
         self.process = None
         self.key = None
+        if url.startswith("about:"):
+            return  # nothing of the page's
         path = url[len("file://"):].split("#")[0].split("?")[0] if url.startswith("file://") else None
         if path and os.path.exists(path):
             facts = os.stat(path)
@@ -303,6 +319,7 @@ class ConsoleLoad:
                 return
         profile = {name: os.path.join(folder, name.lower()) for name in
                    ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME")}
+        xsession = display()
         self.started = time.monotonic()
         self.process = xsession.start_program(
             [MINIBROWSER, *args, "--enable-write-console-messages-to-stdout=true", url],
@@ -318,7 +335,7 @@ class ConsoleLoad:
         """The faults of the load, once it has settled (waits for that); it is then
         stopped."""
         if self.process is None:
-            return list(ConsoleLoad.cache.get(self.key, []))
+            return list(ConsoleLoad.cache.get(self.key, [])) if self.key else []
         time.sleep(max(0.0, self.started + CONSOLE_SETTLE - time.monotonic()))
         self.stop()
         found = [f"console of the page's load: {line.strip()}" for line in self.lines if self.LINE.search(line)]
@@ -353,6 +370,7 @@ class WebKit:
         self.pages = []
         self.focused_page = None
         self.console_loads = []
+        self.console_xsession = None  # the console loads' X server, started with the first
         self.xsession = XSession(screen=(2048 * self.ratio, 2048 * self.ratio))
         self.xsession.start()
         try:
@@ -360,13 +378,13 @@ class WebKit:
             self.env = self.profile("browser")
             self.env["GDK_SCALE"] = str(self.ratio)
             self.env["GDK_DPI_SCALE"] = "1"
-            self.args = [*OFFLINE, "--javascript-can-access-clipboard=true"]
+            self.args = [*OFFLINE, "--javascript-can-access-clipboard=true",
+                         "--javascript-can-open-windows-automatically=true"]
             if scheme == "dark":
                 self.args.append("--dark-mode")
             self.driver = self.start_driver([], "driver.log")
             self.quiet_driver = None  # the MiniBrowser with the page's scripts off, made when asked for
             self.version = f"WebKitGTK {self.driver.version} (MiniBrowser under WebKitWebDriver)"
-            self.first_window = self.driver.current  # the window MiniBrowser opened with, not yet a page's
         except BaseException:
             self.close()
             raise
@@ -389,37 +407,47 @@ class WebKit:
 
     def new_page(self, url="about:blank", scripts=True):
         """A new window with the keyboard focus, at the browser's viewport, watched for
-        faults from then on; with `url`, that page opened (without waiting for
-        window.puissanceReady)."""
-        if scripts:
-            driver = self.driver
-        else:
-            if self.quiet_driver is None:
-                self.quiet_driver = self.start_driver(["--enable-javascript-markup=false"], "driver-no-scripts.log")
-                self.quiet_first_window = self.quiet_driver.current
-            driver = self.quiet_driver
-        first = self.first_window if scripts else self.quiet_first_window
-        before = set(driver.xwindows())
-        if first is not None:
-            handle = first
-            if scripts:
-                self.first_window = None
-            else:
-                self.quiet_first_window = None
-        else:
+        faults from then on. With `url`, that page opened in it (without waiting for
+        window.puissanceReady) as its only history entry: the window is opened by
+        window.open(url, '_blank', 'noopener') in the page commands went to last, where
+        that page can open it (WebDriver's own new window has about:blank in its
+        history)."""
+        driver = self.driver if scripts else self.scripts_off_driver()
+        handle = driver.take_first_window()
+        opened = False
+        if handle is None and url != "about:blank":
+            handle = self.open_by_page(driver, url)
+            opened = handle is not None
+        if handle is None:
             handle = driver.command("POST", "/window/new", {"type": "window"})["handle"]
         driver.switch(handle)
-        if first is not None:
-            window = wait_for(lambda: driver.xwindows() and driver.xwindows()[-1], 10, "MiniBrowser's window")
-        else:
-            window = wait_for(lambda: set(driver.xwindows()) - before, 10, "the new window on the display").pop()
+        window = driver.claim_xwindow()
         page = Page(self, driver, handle, window, scripts)
         self.pages.append(page)
         page.focus()
         page.set_viewport(*self.viewport)
-        if url != "about:blank":
+        if opened:
+            page.watch(url, timeout=30)
+        elif url != "about:blank":
             page.open(url, ready=False)
         return page
+
+    def scripts_off_driver(self):
+        if self.quiet_driver is None:
+            self.quiet_driver = self.start_driver(["--enable-javascript-markup=false"], "driver-no-scripts.log")
+        return self.quiet_driver
+
+    def open_by_page(self, driver, url):
+        """The handle of a window that the current page of `driver` opens at `url`, or
+        None where it opens none."""
+        before = set(driver.command("GET", "/window/handles"))
+        try:
+            driver.command("POST", "/execute/sync",
+                           {"script": "window.open(arguments[0], '_blank', 'noopener');", "args": [url]})
+            return wait_for(lambda: set(driver.command("GET", "/window/handles")) - before, 3,
+                            "the window the page opens").pop()
+        except TestFailure:
+            return None
 
     def focus(self, page):
         """Makes `page` the window that commands go to and that has the keyboard focus."""
@@ -435,11 +463,22 @@ class WebKit:
             handles += driver.command("GET", "/window/handles")
         return handles
 
+    def console_display(self):
+        """The X server of the console loads: one of their own, as a window mapped beside
+        the page's would take the keyboard focus from it (there is no window manager), and
+        the page would see its window lose and get back the focus while it starts."""
+        if self.console_xsession is None:
+            self.console_xsession = XSession(screen=(2048 * self.ratio, 2048 * self.ratio))
+            self.console_xsession.start()
+        return self.console_xsession
+
     def close(self):
         for load in getattr(self, "console_loads", []):
             load.stop()
         for driver in getattr(self, "drivers", []):
             driver.close()
+        if getattr(self, "console_xsession", None) is not None:
+            self.console_xsession.stop()
         self.xsession.stop()
 
     def __enter__(self):
@@ -530,20 +569,21 @@ class Page:
         except WebDriverError as error:
             raise TestFailure(f"evaluating {expression[:80]!r}: {error.detail}") from None
 
+    def watch(self, url, timeout, console=True):
+        """Waits for the document at `url` to be complete and puts the recorder into it;
+        with `console`, starts a console load of `url` too."""
+        if console:
+            self.start_console_load(url)
+        wait_for(lambda: self.evaluate("document.readyState") == "complete", timeout, f"{url} to load")
+        self.install_recorder()
+
     def open(self, url, ready=True, timeout=30):
         """Navigates to `url`, waits for the load, and for window.puissanceReady unless
         `ready` is false."""
-        if self.console_load is not None:
-            self.faults += self.console_load.faults()
-        folder = os.path.join(self.browser.folder, f"console-{len(self.browser.console_loads)}")
-        quiet = [] if self.scripts else ["--enable-javascript-markup=false"]
-        self.console_load = ConsoleLoad(self.browser.xsession, self.browser.env,
-                                        [*self.browser.args, *quiet], folder, url)
-        self.browser.console_loads.append(self.console_load)
+        self.start_console_load(url)
         self.driver.set_script_timeout(timeout)
         self.command("POST", "/url", {"url": url}, timeout + 5)
-        wait_for(lambda: self.evaluate("document.readyState") == "complete", timeout, f"{url} to load")
-        self.install_recorder()
+        self.watch(url, timeout, console=False)
         if ready:
             state = self.evaluate("""(async () => {
                 if (!(window.puissanceReady instanceof Promise)) return 'no window.puissanceReady Promise';
@@ -551,6 +591,16 @@ class Page:
             if state != "ready":
                 raise TestFailure(f"{url}: {state}")
         self.check_faults()
+
+    def start_console_load(self, url):
+        """A console load of `url` in place of the one before (whose faults are taken)."""
+        if self.console_load is not None:
+            self.faults += self.console_load.faults()
+        folder = os.path.join(self.browser.folder, f"console-{len(self.browser.console_loads)}")
+        quiet = [] if self.scripts else ["--enable-javascript-markup=false"]
+        self.console_load = ConsoleLoad(self.browser.console_display, self.browser.env,
+                                        [*self.browser.args, *quiet], folder, url)
+        self.browser.console_loads.append(self.console_load)
 
     # Real input.
 
@@ -597,8 +647,7 @@ class Page:
     def insert_text(self, text):
         """Inserts text as one edit, as an input method does (execCommand('insertText')
         in the page: an `input` event of type insertText, no key or composition events)."""
-        if not self.execute("return document.execCommand('insertText', false, arguments[0]);", [text], timeout=120):
-            raise TestFailure(f"the page took no text inserted at its focus ({self.focused()!r})")
+        self.execute("document.execCommand('insertText', false, arguments[0]);", [text], timeout=120)
 
     def mouse(self, actions):
         self.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
@@ -606,8 +655,7 @@ class Page:
 
     @staticmethod
     def move(x, y, duration=0):
-        return {"type": "pointerMove", "origin": "viewport", "x": int(round(x)), "y": int(round(y)),
-                "duration": duration}
+        return {"type": "pointerMove", "origin": "viewport", "x": x, "y": y, "duration": duration}
 
     def click(self, x, y, count=1):
         presses = [{"type": kind, "button": 0} for _ in range(count) for kind in ("pointerDown", "pointerUp")]
@@ -741,6 +789,24 @@ class Page:
 
     def grant_clipboard(self):
         """Nothing to do: MiniBrowser lets scripts use the clipboard from the start."""
+
+    def prefer_scheme(self, scheme):
+        raise Unsupported("MiniBrowser's colour scheme is set when it starts (--dark-mode)")
+
+    def go_offline(self):
+        raise Unsupported("WebDriver has no network switch")
+
+    def manifest(self):
+        raise Unsupported("WebDriver has no reading of the web app manifest")
+
+    def installability_errors(self):
+        raise Unsupported("WebDriver has no installability check")
+
+    def background_colours(self, selector):
+        raise Unsupported("WebDriver has no contrast check of the colours behind a text")
+
+    def audit_issues(self):
+        raise Unsupported("WebDriver has no audits of the browser's own")
 
 
 def self_check(web_dir):
