@@ -31,7 +31,8 @@ before the page's own, so the faults come from two places:
     messages, nor anything in a document the page navigates to by itself (check_faults
     puts the recorder back there and adds a note);
   - a console load: the same address opened at the same time in a MiniBrowser without
-    automation, with a profile of its own, the same options and
+    automation, on an X server of its own (its window would take the page's focus),
+    with a profile of its own, the same options and
     --enable-write-console-messages-to-stdout=true, whose console lines (on its stderr)
     of level WARN or ERROR, its first CONSOLE_SETTLE seconds, become faults: the page's
     exceptions, console calls and the engine's own messages (an unknown
@@ -56,6 +57,13 @@ What WebDriver does not have:
   - the clipboard: MiniBrowser is started with --javascript-can-access-clipboard=true
     (a setting of the whole browser), so navigator.clipboard works from the start and
     grant_clipboard() has nothing left to do;
+  - undo: WebKitGTK leaves Ctrl+Z to the browser's menu, which MiniBrowser lacks;
+    shortcut("z") presses the keys, then runs the editor's Undo (see shortcut());
+  - new_page(url): WebDriver's new window starts at about:blank, which stays in its
+    history; the window is opened by window.open() in the page commands went to last
+    instead, so that the address is its only history entry and the page may close it,
+    which MiniBrowser allows without a click with
+    --javascript-can-open-windows-automatically=true (pop-ups are not blocked);
   - accessibility: WebKitWebDriver tells each element's computed role and label, and
     nothing of the values of a range (ax_properties raises Unsupported). It gives a role
     and a label to elements that are inert, aria-hidden or behind a modal dialog as to
@@ -636,8 +644,21 @@ class Page:
         self.keys([action for name in names for action in self.key_actions(name, modifiers)])
 
     def shortcut(self, character):
-        """Ctrl and a letter: "a" selects all, "c" copies, "v" pastes, "z" undoes."""
+        """Ctrl and a letter: "a" selects all, "c" copies, "v" pastes, "z" undoes.
+
+        WebKitGTK leaves undo to the browser's menu (a real Ctrl+Z does nothing in
+        MiniBrowser either): for "z" the keys are pressed, then the editor's Undo runs
+        (document.execCommand('undo')) unless the page prevented the key's default, as a
+        browser's Edit menu does."""
+        if character != "z":
+            self.key(character, modifiers=("Control",))
+            return
+        self.execute(f"""window.{RECORDER_NAME}Undo = null;
+            addEventListener('keydown', event => {{ window.{RECORDER_NAME}Undo = event.defaultPrevented; }},
+                             {{once: true}});""")
         self.key(character, modifiers=("Control",))
+        if self.execute(f"return window.{RECORDER_NAME}Undo;") is False:
+            self.execute("document.execCommand('undo');")
 
     def type_text(self, text):
         """Types each character with its key on a US keyboard."""
