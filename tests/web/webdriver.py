@@ -124,14 +124,17 @@ RECORDER = f"""
 if (window.{RECORDER_NAME}) return false;
 const faults = window.{RECORDER_NAME} = [];
 const text = value => {{
-  if (value instanceof Error) return String(value) + (value.stack ? ' at ' + value.stack.split('\\n')[0] : '');
+  if (value instanceof Error) {{
+    const where = (value.stack || '').split('\\n').find(line => line.includes(':'));
+    return String(value) + (where ? ' at ' + where : '');
+  }}
   if (value !== null && typeof value === 'object') {{ try {{ return JSON.stringify(value); }} catch (e) {{}} }}
   return String(value);
 }};
 addEventListener('error', event => {{
   if (event.target === window || event.target === document)
-    faults.push(`uncaught exception: ${{event.error !== undefined ? text(event.error) : event.message}} ` +
-                `(${{event.filename}}:${{event.lineno}})`);
+    faults.push(`uncaught exception: ${{event.error != null ? text(event.error) : event.message}}` +
+                (event.filename ? ` (${{event.filename}}:${{event.lineno}})` : ''));
   else
     faults.push(`failed to load: <${{event.target.localName}}> ${{event.target.src || event.target.href || ''}}`);
 }}, true);
@@ -433,7 +436,7 @@ class WebKit:
         page = Page(self, driver, handle, window, scripts)
         self.pages.append(page)
         page.focus()
-        page.set_viewport(*self.viewport)
+        page.set_viewport(*self.viewport, ratio=self.ratio)
         if opened:
             page.watch(url, timeout=30)
         elif url != "about:blank":
@@ -613,7 +616,7 @@ class Page:
     # Real input.
 
     def perform(self, sources):
-        """Runs WebDriver actions, then releases whatever they left pressed."""
+        """Runs WebDriver actions (each sequence here releases what it presses)."""
         self.command("POST", "/actions", {"actions": sources})
 
     @staticmethod
