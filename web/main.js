@@ -1,7 +1,8 @@
-// The page: both windows built from the module's rows, and texts, colours, gauge values
-// and focus moved between the document and the module. Every text, place, colour and
-// rule of the windows and every error message comes from the module (web/Page.cpp,
-// form/PageData.h); nothing is computed here but the drawing of the gauges. The page has
+// The page: both windows, which the build writes into the page from the module's rows
+// (web/assemble.py), adopted and wired here, and texts, colours, gauge values and focus
+// moved between the document and the module. Every text, place, colour and rule of the
+// windows and every error message comes from the module (web/Page.cpp, form/PageData.h);
+// nothing is computed here but the drawing of the gauges. The page has
 // French texts of its own, in web/index.html: the notice that the session has ended
 // (after "Quitter") with its button, the notice that the module could not be loaded,
 // the error box's "OK" and the close boxes' name, and, below the window, the button
@@ -71,7 +72,7 @@ let Module = null;
 let Layout = null;
 let MainWindow = null; // the main window's row of the layout, with its name
 let AboutWindow = null; // the about window's
-// The windows' elements; Build() gives each its window's name as its id.
+// The windows' elements, whose ids are their windows' names (the build's).
 const Form1 = document.querySelector('.MainWindow');
 const Form2 = document.querySelector('.AboutWindow');
 const ErrorBox = document.getElementById('ErrorBox');
@@ -81,76 +82,8 @@ const CopyAddress = document.getElementById('CopyAddress');
 const CopyStatus = document.getElementById('CopyStatus');
 const AddressNotice = document.getElementById('AddressNotice');
 
-function Place(element, row) {
-  element.style.left = `${row.left}px`;
-  element.style.top = `${row.top}px`;
-  element.style.width = `${row.width}px`;
-  element.style.height = `${row.height}px`;
-}
-
-// A control's element as the row describes it, placed; what it does is Wire()'s.
-function CreateControl(row, id) {
-  let element;
-  switch (row.kind) {
-    case 'GroupBox': {
-      element = document.createElement('div');
-      element.setAttribute('role', 'group');
-      const frame = document.createElement('div');
-      frame.className = 'Frame';
-      frame.style.top = `${Layout.groupFrameTop}px`;
-      const caption = document.createElement('span');
-      caption.className = 'Caption';
-      caption.textContent = row.text;
-      caption.setAttribute('aria-hidden', 'true');
-      element.append(frame, caption);
-      break;
-    }
-    case 'Label':
-      element = document.createElement('div');
-      element.textContent = row.text;
-      if (row.wrapped) element.classList.add('Wrapped');
-      break;
-    case 'Edit':
-      // A text keyboard, which has the minus sign on every phone. Enter in a field presses
-      // nothing (the window has no default button): the key says "done", not "go".
-      element = document.createElement('input');
-      element.type = 'text';
-      element.enterKeyHint = 'done';
-      element.autocomplete = 'off';
-      element.spellcheck = false;
-      element.value = row.text;
-      element.readOnly = row.readOnly;
-      break;
-    case 'Memo':
-      element = document.createElement('textarea');
-      element.value = row.text;
-      element.readOnly = row.readOnly;
-      element.spellcheck = false;
-      break;
-    case 'Gauge':
-      element = document.createElement('canvas');
-      element.setAttribute('role', 'progressbar');
-      element.setAttribute('aria-valuemin', '0');
-      element.setAttribute('aria-valuemax', '100');
-      element.style.color = row.color;
-      break;
-    case 'Button':
-      element = document.createElement('button');
-      element.type = 'button';
-      element.textContent = row.text;
-      break;
-    default:
-      throw new Error(`unknown control kind ${row.kind}`);
-  }
-  element.id = id;
-  element.classList.add(row.kind);
-  if (row.accessibleName !== null) element.setAttribute('aria-label', row.accessibleName);
-  Place(element, row);
-  return element;
-}
-
-// What a control does, whether the page made it or the build wrote it into the page: a
-// gauge is drawn again when its size changes, a button runs its row's command.
+// What a control does: a gauge is drawn again when its size changes, a button runs its
+// row's command.
 function Wire(row, element) {
   if (row.kind === 'Gauge') GaugeSizes.observe(element);
   if (row.kind === 'Button' && row.command !== null) {
@@ -160,72 +93,16 @@ function Wire(row, element) {
   }
 }
 
-// The places of the one-column layout (style.css: narrow views and touch screens). In each
-// group the controls that share a line in the window (their middles within one control's
-// height) share a line of the group's grid, and those whose spans across overlap share a
-// column; a wrapped label spans the columns before its line's next control. A column of
-// labels is as wide as its longest label, a column with a gauge takes the rest of the
-// width, the others are a field's width.
-function GridPlaces(form, elements) {
-  for (const group of form.controls.filter((row) => row.kind === 'GroupBox')) {
-    const rows = form.controls.filter((row) => row.parent === group.name);
-    const middle = (row) => row.top + row.height / 2;
-    const lines = [];
-    for (const row of [...rows].sort((a, b) => middle(a) - middle(b))) {
-      const line = lines[lines.length - 1];
-      if (line && middle(row) < line.bottom) {
-        line.rows.push(row);
-        line.bottom = Math.max(line.bottom, row.top + row.height);
-      } else {
-        lines.push({ rows: [row], bottom: row.top + row.height });
-      }
-    }
-    const columns = [];
-    for (const row of [...rows].filter((r) => !r.wrapped).sort((a, b) => a.left - b.left)) {
-      const column = columns[columns.length - 1];
-      if (column && row.left < column.right) {
-        column.rows.push(row);
-        column.right = Math.max(column.right, row.left + row.width);
-      } else {
-        columns.push({ rows: [row], right: row.left + row.width });
-      }
-    }
-    const columnOf = new Map(columns.flatMap((column, at) => column.rows.map((row) => [row, at + 1])));
-    lines.forEach((line, at) => {
-      for (const row of line.rows) {
-        const style = elements.get(row.name).style;
-        style.gridRow = String(at + 1);
-        if (!row.wrapped) {
-          style.gridColumn = String(columnOf.get(row));
-          continue;
-        }
-        const next = line.rows.filter((other) => !other.wrapped).map((other) => columnOf.get(other));
-        style.gridColumn = next.length > 0 ? `1 / ${Math.min(...next)}` : '1 / -1';
-      }
-    });
-    const kinds = columns.map((column) => new Set(column.rows.map((row) => row.kind)));
-    elements.get(group.name).style.setProperty('--columns', kinds.map((kind) => {
-      if (kind.has('Gauge')) return 'minmax(0, 1fr)';
-      if (kind.size === 1 && kind.has('Label')) return 'min-content';
-      return 'var(--field-width)';
-    }).join(' '));
-  }
-}
-
-// The controls of a window into `client`, each in its parent, in the rows' order (which
-// gives the tab order); the elements' ids are the rows' names after `prefix`. A control
-// the build already wrote into the page, at its place in its parent (web/assemble.py), is
-// adopted as it stands.
-function BuildControls(form, client, prefix) {
+// The controls of a window, as the build wrote them into the page (web/assemble.py), each
+// in its parent, in the rows' order (which gives the tab order): adopted and wired. The
+// elements' ids are the rows' names after `prefix`.
+function AdoptControls(form, client, prefix) {
   const elements = new Map();
   for (const row of form.controls) {
     const parent = row.parent === null ? client : elements.get(row.parent);
-    let element = document.getElementById(prefix + row.name);
-    if (element === null) {
-      element = CreateControl(row, prefix + row.name);
-      parent.append(element);
-    } else if (element.parentElement !== parent || !element.classList.contains(row.kind)) {
-      throw new Error(`The page's ${element.id} is not the ${row.kind} the rows put in ${parent.id}`);
+    const element = document.getElementById(prefix + row.name);
+    if (element === null || element.parentElement !== parent || !element.classList.contains(row.kind)) {
+      throw new Error(`The page has no ${row.kind} ${prefix}${row.name} in ${parent.id || parent.className}`);
     }
     Wire(row, element);
     elements.set(row.name, element);
@@ -233,6 +110,9 @@ function BuildControls(form, client, prefix) {
   return elements;
 }
 
+// The gauges, drawn in their canvases from their values and texts (SetGauge) with the
+// glyphs the build made (Layout.gaugeGlyphs): everything from here to the resize listener
+// below belongs to them alone.
 const Gauges = new Map(); // canvas -> {value, text}
 
 // A gauge's inner rectangle in device pixels: the size its picture is drawn at.
@@ -250,35 +130,77 @@ const GaugeSizes = new ResizeObserver((entries) => {
     if (target.width !== width || target.height !== height) DrawGauge(target);
   }
 });
-// Where the gauges' texts are measured.
-const Measure = document.createElement('canvas').getContext('2d');
-// Each text's glyphs, aliased (a pixel is covered when a glyph covers at least half of
-// it): white where covered, clear elsewhere; one picture per text, font, height and
-// baseline, made once. The picture's left edge is `pad` pixels before the text's origin,
-// room for a glyph that reaches past its advance.
+
+// The glyphs of the gauges' texts as the build rasterised them (web/gauge_glyphs.py, in
+// the layout as gaugeGlyphs), for the ratio nearest `ratio` among those it drew: per
+// character, its advance at the font's size (1/64 pixel) and its picture in device
+// pixels. A browser's own text drawing is smoothed, each engine its own way, so that its
+// pixels left once aliased differ from one engine to the next; these are the same in all.
+const GlyphSets = new Map(); // ratio key -> {ratio, glyphs: Map(character -> glyph)}
+
+function GaugeGlyphs(ratio) {
+  const data = Layout.gaugeGlyphs;
+  let key = null;
+  for (const candidate of Object.keys(data.ratios)) {
+    if (key === null || Math.abs(Number(candidate) - ratio) < Math.abs(Number(key) - ratio)) key = candidate;
+  }
+  let set = GlyphSets.get(key);
+  if (set) return set;
+  const glyphs = new Map();
+  [...data.characters].forEach((character, k) => {
+    const [left, top, width, rows, bits] = data.ratios[key][k];
+    glyphs.set(character, { advance: data.advances[k], left, top, width, rows, bits: Uint8Array.from(atob(bits), (c) => c.charCodeAt(0)) });
+  });
+  set = { ratio: Number(key), glyphs };
+  GlyphSets.set(key, set);
+  return set;
+}
+
+// Each text's mask: white where a glyph covers a pixel, clear elsewhere, with its place
+// in the canvas; one per text, ratio and gauge size, made once.
 const TextMasks = new Map();
 
-function GlyphMask(text, font, metrics, height, baseline) {
-  const key = `${font}\n${height}\n${baseline}\n${text}`;
+// The text laid out as the desktop program's gauge lays it out: centred in the gauge's
+// whole rectangle (`outerWidth` × `outerHeight` device pixels, the frame included, `frame`
+// pixels wide) at the font's size in CSS pixels, in 1/64 pixel, the offsets truncated;
+// each glyph's pen scaled to device pixels and truncated, the baseline rounded.
+function GaugeTextMask(text, ratio, outerWidth, outerHeight, frame) {
+  const key = `${text}\n${ratio}\n${outerWidth}\n${outerHeight}\n${frame}`;
   let mask = TextMasks.get(key);
   if (mask) return mask;
-  const pad = Math.ceil(metrics.fontBoundingBoxAscent);
+  const { ascent, descent } = Layout.gaugeGlyphs;
+  const { glyphs } = GaugeGlyphs(ratio);
+  const shown = [...text].map((character) => glyphs.get(character)).filter((glyph) => glyph !== undefined);
+  const advance = shown.reduce((sum, glyph) => sum + glyph.advance, 0);
+  let pen = Math.trunc(((outerWidth / ratio - advance / 64) / 2) * 64);
+  const baseline = Math.floor(((Math.trunc(((outerHeight / ratio - (ascent + descent) / 64) / 2) * 64) + ascent) / 64)
+    * ratio + 31 / 64) - frame;
+  const placed = shown.map((glyph) => {
+    const x = Math.floor((pen / 64) * ratio) - frame + glyph.left;
+    pen += glyph.advance;
+    return { glyph, x, y: baseline - glyph.top };
+  });
+  const left = Math.min(...placed.map(({ x }) => x));
+  const top = Math.min(...placed.map(({ y }) => y));
+  const width = Math.max(1, ...placed.map(({ glyph, x }) => x + glyph.width - left));
+  const height = Math.max(1, ...placed.map(({ glyph, y }) => y + glyph.rows - top));
   const canvas = document.createElement('canvas');
-  canvas.width = Math.ceil(metrics.width) + 2 * pad;
+  canvas.width = width;
   canvas.height = height;
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  context.font = font;
-  context.textBaseline = 'alphabetic';
-  context.fillText(text, pad, baseline);
-  const picture = context.getImageData(0, 0, canvas.width, height);
-  const pixels = picture.data;
-  for (let k = 0; k < pixels.length; k += 4) {
-    const covered = pixels[k + 3] >= 128;
-    pixels[k] = pixels[k + 1] = pixels[k + 2] = 255;
-    pixels[k + 3] = covered ? 255 : 0;
+  const context = canvas.getContext('2d');
+  const picture = context.createImageData(width, height);
+  for (const { glyph, x, y } of placed) {
+    for (let row = 0; row < glyph.rows; ++row) {
+      for (let column = 0; column < glyph.width; ++column) {
+        const bit = row * glyph.width + column;
+        if (((glyph.bits[bit >> 3] >> (7 - (bit & 7))) & 1) === 0) continue;
+        const pixel = 4 * ((y - top + row) * width + x - left + column);
+        picture.data.fill(255, pixel, pixel + 4);
+      }
+    }
   }
   context.putImageData(picture, 0, 0);
-  mask = { canvas, pad };
+  mask = { canvas, left, top };
   TextMasks.set(key, mask);
   return mask;
 }
@@ -303,16 +225,10 @@ function DrawGauge(canvas) {
   context.fillStyle = style.color;
   context.fillRect(0, 0, Math.floor((width * value) / 100), height);
 
-  const font = `${Layout.fontPixelSize * ratio}px "${FontFamily}"`;
-  Measure.font = font;
-  const metrics = Measure.measureText(text);
-  const frame = (canvas.offsetWidth - canvas.clientWidth) / 2;
-  const ascent = Math.round(metrics.fontBoundingBoxAscent);
-  const descent = Math.round(metrics.fontBoundingBoxDescent);
-  const top = Math.floor((canvas.offsetHeight * ratio - ascent - descent) / 2) - frame * ratio;
-  const mask = GlyphMask(text, font, metrics, height, top + ascent);
+  const frame = Math.round(((canvas.offsetWidth - canvas.clientWidth) / 2) * ratio);
+  const mask = GaugeTextMask(text, ratio, width + 2 * frame, height + 2 * frame, frame);
   context.globalCompositeOperation = 'difference';
-  context.drawImage(mask.canvas, Math.round((width - metrics.width) / 2) - mask.pad, 0);
+  context.drawImage(mask.canvas, mask.left, mask.top);
   context.globalCompositeOperation = 'source-over';
 }
 
@@ -361,7 +277,7 @@ function Apply(update) {
       continue;
     }
     WriteText(element, change.text);
-    element.style.color = change.color;
+    element.dataset.color = change.color; // a colour's name: style.css gives its colour
   }
   ShowErrors(update.messages);
 }
@@ -431,9 +347,10 @@ let AboutControls = null; // the about window's elements by row name
 let AboutFocus = null; // the control of the about window that last had the focus
 let FocusBeforeAbout = null;
 
+// Back at the place the build gave it (the style sheet's), wherever it was moved.
 function PlaceAbout() {
-  Form2.style.left = `${AboutWindow.left}px`;
-  Form2.style.top = `${AboutWindow.top}px`;
+  Form2.style.removeProperty('--left');
+  Form2.style.removeProperty('--top');
 }
 
 // Modal over the main window. The first time the focus goes to the credits, caret at the
@@ -475,7 +392,7 @@ Form2.addEventListener('keydown', (event) => {
 Form2.addEventListener('cancel', (event) => event.preventDefault());
 Form2.querySelector('.CloseBox').addEventListener('click', CloseAbout);
 
-// Moved by its title bar; it stays where it is left.
+// Moved by its title bar (in the window's layout: style.css); it stays where it is left.
 const TitleBar = Form2.querySelector('.TitleBar');
 TitleBar.addEventListener('pointerdown', (event) => {
   if (event.button !== 0) return;
@@ -489,8 +406,8 @@ TitleBar.addEventListener('pointerdown', (event) => {
     const reach = TitleBar.offsetHeight;
     const x = Math.min(Math.max(left + moved.clientX - startX, reach - Form2.offsetWidth), window.innerWidth - reach);
     const y = Math.min(Math.max(top + moved.clientY - startY, 0), window.innerHeight - reach);
-    Form2.style.left = `${x}px`;
-    Form2.style.top = `${y}px`;
+    Form2.style.setProperty('--left', `${x}px`);
+    Form2.style.setProperty('--top', `${y}px`);
   };
   const end = () => {
     TitleBar.removeEventListener('pointermove', move);
@@ -638,15 +555,7 @@ function WindowRows(layout) {
 
 function Build() {
   [MainWindow, AboutWindow] = WindowRows(Layout);
-  const root = document.documentElement.style;
-  root.setProperty('--font-size', `${Layout.fontPixelSize}px`);
-  root.setProperty('--line-height', `${Layout.textHeight}px`);
-  document.title = MainWindow.caption;
-
-  Form1.id = MainWindow.name;
-  Form1.style.width = `${MainWindow.extentRight}px`;
-  Form1.style.height = `${MainWindow.extentBottom}px`;
-  GridPlaces(MainWindow, BuildControls(MainWindow, Form1, ''));
+  AdoptControls(MainWindow, Form1, '');
   Form1.addEventListener('input', (event) => {
     const field = event.target;
     if (field instanceof HTMLInputElement && !Writing) {
@@ -654,21 +563,7 @@ function Build() {
       ShowAddress();
     }
   });
-
-  // The about window's elements' ids begin with its name, as its controls' names are
-  // those of the main window's controls too.
-  Form2.id = AboutWindow.name;
-  const caption = Form2.querySelector('.Caption');
-  caption.id = `${AboutWindow.name}.Caption`;
-  caption.textContent = AboutWindow.caption;
-  Form2.setAttribute('aria-labelledby', caption.id);
-  Form2.style.width = `${AboutWindow.width}px`;
-  Form2.style.height = `${AboutWindow.height}px`;
-  PlaceAbout();
-  AboutControls = BuildControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
-
-  ErrorBox.querySelector('.Caption').textContent = Layout.applicationTitle;
-  for (const title of document.querySelectorAll('.ApplicationTitle')) title.textContent = Layout.applicationTitle;
+  AboutControls = AdoptControls(AboutWindow, Form2.querySelector('.Client'), `${AboutWindow.name}.`);
 }
 
 // The end of the frame being drawn: what the page has shown is painted by then.
