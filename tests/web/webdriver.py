@@ -29,15 +29,19 @@ before the page's own, so the faults come from two places:
     wrapped, which the page could see). It catches what happens from then on, in that
     document: not what happened while the page loaded, nor the engine's own console
     messages, nor anything in a document the page navigates to by itself (check_faults
-    puts the recorder back there and adds a note);
+    puts the recorder back there and adds a note). In a page from disk WebKit gives the
+    listener no text of an uncaught exception ("Script error."): the console load has it;
   - a console load: the same address opened at the same time in a MiniBrowser without
     automation, on an X server of its own (its window would take the page's focus),
     with a profile of its own, the same options and
     --enable-write-console-messages-to-stdout=true, whose console lines (on its stderr)
-    of level WARN or ERROR, its first CONSOLE_SETTLE seconds, become faults: the page's
-    exceptions, console calls and the engine's own messages (an unknown
-    Content-Security-Policy directive, a blocked load) while it loads and starts, with
-    no input. open() waits for it to settle. A file:// page's console load is made once
+    of level WARN or ERROR become faults until CONSOLE_SETTLE seconds after its window
+    shows the page's title: the page's exceptions, console calls and the engine's own
+    messages (an unknown Content-Security-Policy directive, a blocked load) while it
+    loads and starts, with no input. open() waits for it to settle; a console load
+    that never shows the page's title (a file address with a query, which MiniBrowser
+    does not open from its command line; a site whose server has stopped, which only
+    the page's own service worker serves) leaves a note that its faults were not seen. A file:// page's console load is made once
     per run for the same file unchanged; an http:// address is loaded each time, so its
     server sees that load's requests as well.
 So a console message of the engine's own after the page has started (a warning it
@@ -94,7 +98,8 @@ DRIVER = "/usr/bin/WebKitWebDriver"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 VIEWPORT = (800, 600)
 COMMAND_TIMEOUT = 30.0  # seconds for one WebDriver command
-CONSOLE_SETTLE = 1.5  # seconds a console load is given to load and start the page
+CONSOLE_SETTLE = 1.0  # seconds a console load is given to start the page once it shows it
+CONSOLE_LIMIT = 5.0  # seconds a console load may take to show the page (about 1 s on a busy machine)
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the key of an element reference
 
 OFFLINE = ("--proxy=http://127.0.0.1:9", "--ignore-host=127.0.0.1", "--ignore-host=localhost")
@@ -330,7 +335,10 @@ class ConsoleLoad:
                 return
         profile = {name: os.path.join(folder, name.lower()) for name in
                    ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME")}
-        xsession = display()
+        for path in profile.values():
+            os.makedirs(path, exist_ok=True)
+        self.xsession = xsession = display()
+        self.url = url
         self.started = time.monotonic()
         self.process = xsession.start_program(
             [MINIBROWSER, *args, "--enable-write-console-messages-to-stdout=true", url],
@@ -342,15 +350,30 @@ class ConsoleLoad:
         for raw in self.process.stderr:
             self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
 
-    def faults(self):
-        """The faults of the load, once it has settled (waits for that); it is then
-        stopped."""
+    def shows(self, title):
+        """Whether the load's window has the title `title` (MiniBrowser's own before a
+        page has one)."""
+        out = self.xsession.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), check=False)
+        return any(self.xsession.title(window) == title for window in out.split())
+
+    def faults(self, title, notes):
+        """The faults of the load once it has settled (waits for that: its window shows
+        `title`, the page's, then CONSOLE_SETTLE seconds); it is then stopped. A load
+        that does not show the title adds a line to `notes`."""
         if self.process is None:
             return list(ConsoleLoad.cache.get(self.key, [])) if self.key else []
-        time.sleep(max(0.0, self.started + CONSOLE_SETTLE - time.monotonic()))
+        try:
+            wait_for(lambda: self.shows(title or "WebKitGTK MiniBrowser"), CONSOLE_LIMIT, "the console load")
+            shown = True
+            time.sleep(CONSOLE_SETTLE)
+        except TestFailure:
+            shown = False
         self.stop()
         found = [f"console of the page's load: {line.strip()}" for line in self.lines if self.LINE.search(line)]
-        if self.key:
+        if not shown:
+            notes.append(f"the console load of {self.url[:100]} did not show the page's title {title!r} "
+                         f"within {CONSOLE_LIMIT:.0f} s: faults of the page's load may not have been seen")
+        elif self.key:
             ConsoleLoad.cache[self.key] = found
         return found
 
@@ -509,6 +532,7 @@ class Page:
         self.notes = []
         self.requests = []  # WebDriver tells none
         self.console_load = None
+        self.title = ""  # the page's title at its load, which its console load shows
         self.recorder_url = None  # the address of the document the recorder is in
 
     # The protocol.
@@ -534,7 +558,7 @@ class Page:
     def collect(self):
         """Takes the faults the recorder and the console load hold now."""
         if self.console_load is not None:
-            self.faults += self.console_load.faults()
+            self.faults += self.console_load.faults(self.title, self.notes)
             self.console_load = None
         if self.recorder_url is None:
             return
@@ -587,6 +611,7 @@ class Page:
             self.start_console_load(url)
         wait_for(lambda: self.evaluate("document.readyState") == "complete", timeout, f"{url} to load")
         self.install_recorder()
+        self.title = self.evaluate("document.title")
 
     def open(self, url, ready=True, timeout=30):
         """Navigates to `url`, waits for the load, and for window.puissanceReady unless
@@ -606,7 +631,7 @@ class Page:
     def start_console_load(self, url):
         """A console load of `url` in place of the one before (whose faults are taken)."""
         if self.console_load is not None:
-            self.faults += self.console_load.faults()
+            self.faults += self.console_load.faults(self.title, self.notes)
         folder = os.path.join(self.browser.folder, f"console-{len(self.browser.console_loads)}")
         quiet = [] if self.scripts else ["--enable-javascript-markup=false"]
         self.console_load = ConsoleLoad(self.browser.console_display, self.browser.env,
