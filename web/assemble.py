@@ -294,7 +294,9 @@ def page(template, layout, policy, manifest_href, icon_href, style, script, font
     for key, value in {
         "@POLICY@": attribute(policy),
         "@TITLE@": escape(main_window(layout)["caption"], quote=False),
-        "@MANIFEST@": attribute(manifest_href),
+        # Only the site links a manifest: a page opened from disk is never installed, and a
+        # data: manifest would need a policy directive some engines do not know.
+        "@MANIFEST@": f'<link rel="manifest" href="{attribute(manifest_href)}">\n' if manifest_href else "",
         "@ICON@": attribute(icon_href),
         "@STYLE@": style,
         "@FONT_SCRIPT@": font_script,
@@ -376,13 +378,11 @@ def main():
             or "</style" in style.lower():
         raise SystemExit("assemble.py: an inline text would end its element early")
     icon_href = "data:image/svg+xml;base64," + base64.b64encode(icon).decode()
-    manifest_href = "data:application/manifest+json," + urllib.parse.quote(
-        json.dumps(manifest(layout, icon_href), ensure_ascii=False, separators=(",", ":")))
     policy = (f"default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {digest(script)} {digest(font_script)}; "
-              f"style-src 'self' {digest(style)}; img-src 'self' data:; font-src 'self' data:; manifest-src 'self' data:; "
+              f"style-src 'self' {digest(style)}; img-src 'self' data:; font-src 'self' data:; "
               "base-uri 'none'; form-action 'none'")
     write(os.path.join(args.out, "puissance.html"), page(
-        template, layout, policy, manifest_href, icon_href,
+        template, layout, policy, None, icon_href,
         f"<style>{style}</style>", data + f'<script type="module">{script}</script>', f"<script>{font_script}</script>"))
 
 

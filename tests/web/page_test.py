@@ -990,6 +990,10 @@ def Quitter(session):
     wait_for(lambda: alone.target not in page.browser.targets(), 5, "the tab to close")
 
 
+# WebKit keeps at most this many characters in a text field, whatever is pasted or typed.
+WEBKIT_FIELD_LIMIT = 524_288
+
+
 @behaviour()
 def MillionCharacterPaste(session):
     """A million characters pasted into a boosted field: one error box, which quotes the
@@ -1014,7 +1018,11 @@ def MillionCharacterPaste(session):
     box_width = page.evaluate("document.getElementById('ErrorBox').getBoundingClientRect().width")
     if box_width > page.evaluate("innerWidth"):
         raise TestFailure(f"the box is {box_width} pixels wide, wider than the page")
-    expect(len(session.value(boosted["name"])), len(text), "the pasted field's length")
+    kept = len(text)
+    if session.engine == "webkit":
+        kept = WEBKIT_FIELD_LIMIT
+        session.say(f"a field holds at most {kept} characters: the paste is cut there by the engine")
+    expect(len(session.value(boosted["name"])), kept, "the pasted field's length")
     session.enter(boosted, "0")
     type_worked_example(session)
     check_worked_example(session)
@@ -1189,7 +1197,7 @@ def FitsPhonesAndTablets(session):
     if "maximum-scale" in viewport or "user-scalable" in viewport:
         faults.append(f"the viewport forbids zooming: {viewport!r}")
     fields = page.evaluate("""[...document.querySelectorAll('.MainWindow input')].map(e =>
-        [e.id, e.inputMode, e.enterKeyHint, getComputedStyle(e).touchAction])""")
+        [e.id, e.inputMode, e.enterKeyHint ?? e.getAttribute('enterkeyhint'), getComputedStyle(e).touchAction])""")
     expect(len(fields), len(session.layout.of_kind("Edit")), "the fields")
     for name, mode, hint, action in fields:
         if mode not in ("", "text") or hint != "done" or action != "manipulation":
