@@ -332,10 +332,13 @@ def clear_clipboard(session):
     return True
 
 
-def fragments_sent(session, *pages):
+def fragments_sent(session, *pages, opened=()):
     """The requests of the pages, and those the site received, that carry a fragment or
-    the character's values."""
-    sent = [url for page in pages for url in page.requests if "#" in url or "v1=" in url]
+    the character's values. The loads of the addresses `opened` themselves are left out
+    of the pages' lists (an engine reports a tab's navigation with the address's fragment,
+    which is never sent): what the site received says whether they carried it."""
+    sent = [url for page in pages for url in page.requests
+            if ("#" in url or "v1=" in url) and url not in opened]
     if session.site:
         sent += [target for target in session.site.targets if "v1=" in target or "#" in target]
     return sent
@@ -380,7 +383,7 @@ def AddressCarriesTheCharacter(session):
     expect(other.evaluate(f"{NOTICE}.hidden"), True, "the notice hidden for a good address")
     expect(other.evaluate("location.hash"), "#" + EXAMPLE_FRAGMENT, "the opened address's fragment")
     other.check_faults()
-    expect(fragments_sent(session, page, other), [], "requests that carry the fragment")
+    expect(fragments_sent(session, page, other, opened=(copied,)), [], "requests that carry the fragment")
 
 
 @behaviour()
