@@ -89,6 +89,9 @@ PREFERENCES = {
     "browser.sessionstore.resume_from_crash": False, "browser.tabs.warnOnClose": False,
     # Service workers, on http://127.0.0.1 as on any secure origin.
     "dom.serviceWorkers.enabled": True, "dom.caches.enabled": True,
+    # A desktop's mouse: headless Firefox would otherwise tell the page of no pointer at all
+    # (neither "pointer: fine" nor "hover: hover"). Fine (2) and able to hover (4).
+    "ui.primaryPointerCapabilities": 6, "ui.allPointerCapabilities": 6,
 }
 
 SCHEMES = {
@@ -306,20 +309,24 @@ class Firefox:
 
     def take_engine_messages(self):
         """Hands each of Firefox's stderr messages about a page's script to the page whose
-        origin its address is of (the last opened of them); messages of Firefox's own code
-        (chrome:, resource:, moz-extension:) are nobody's."""
+        origin its address is of (the last opened of them). A message with no address (the
+        WebAssembly compiler's) goes to the page opened last. Messages of Firefox's own
+        code (chrome:, resource:, moz-extension: addresses) are nobody's."""
         with self.lock:
             messages, self.engine_messages = self.engine_messages, []
         for level, address, number, message in messages:
-            origin = origin_of(address)
-            if origin is None:
-                continue
-            owners = [page for page in self.pages if origin in page.origins]
-            text = f"Firefox's JavaScript {level}: {message} ({address}:{number})"
+            text = f"Firefox's JavaScript {level}: {message}" + (f" ({address}:{number})" if address else "")
+            if not address:
+                owners = sorted((page for page in self.pages if page.opened), key=lambda p: p.opened)
+            else:
+                origin = origin_of(address)
+                if origin is None:
+                    continue
+                owners = sorted((page for page in self.pages if origin in page.origins), key=lambda p: p.opened)
             if owners:
                 owners[-1].faults.append(text)
             elif self.pages:
-                self.pages[-1].faults.append(text + " (from a page of no open tab's origin)")
+                self.pages[-1].faults.append(text + " (from no page that a tab opened)")
 
     def new_page(self, url="about:blank", scripts=True):
         """A new tab that has the focus, watched for faults from then on. Without `scripts`
@@ -398,6 +405,8 @@ class Page:
         self.notes = []  # what else the browser said of the page, printed with the result
         self.requests = []  # the URL of every request the page made, with its fragment if any
         self.origins = set()  # the origins of the pages it opened, for Firefox's stderr messages
+        self.opened = 0  # when it last opened a page (time.monotonic()), 0 before
+        self.touch = False
         self.set_viewport(*browser.viewport)
 
     # The protocol.
@@ -468,6 +477,7 @@ class Page:
         origin = origin_of(url)
         if origin:
             self.origins.add(origin)
+        self.opened = time.monotonic()
         try:
             self.send("browsingContext.navigate", {"url": url, "wait": "complete"}, timeout=timeout)
         except CommandError as error:
@@ -546,7 +556,7 @@ class Page:
     def tap(self, x, y):
         """A finger's tap at (x, y): a touch that starts and ends there (after
         set_viewport(..., touch=True), or Unsupported)."""
-        if not getattr(self, "touch", False):
+        if not self.touch:
             raise Unsupported("a tap needs the touch screen of set_viewport(touch=True)")
         self.pointer([self.move(x, y), {"type": "pointerDown", "button": 0},
                       {"type": "pointerUp", "button": 0}], kind="touch")
@@ -562,11 +572,15 @@ class Page:
     # The device and the browser's settings, as every engine's driver names them.
 
     def set_viewport(self, width, height, touch=False, ratio=1):
-        """The viewport in CSS pixels at `ratio` device pixels each; with `touch`, a touch
-        screen as the developer tools' touch simulation makes it (touch events, a coarse
-        pointer), which needs chrome code."""
-        if touch or getattr(self, "touch", False):
+        """The viewport in CSS pixels at `ratio` device pixels each; with `touch`, a phone's
+        touch screen as the developer tools' responsive design mode makes it (chrome code):
+        a coarse pointer that cannot hover, five touch points, touch events (their
+        `ontouchstart` properties on the documents opened from then on) and overlay scroll
+        bars."""
+        if touch or self.touch:
             self.chrome(f"""{BROWSING_CONTEXT}
+                context.inRDMPane = touch;
+                context.setRDMPaneMaxTouchPoints(touch ? 5 : 0);
                 context.touchEventsOverride = touch ? 'enabled' : 'none';""", "a touch screen", touch=touch)
             self.touch = touch
         self.send("browsingContext.setViewport", {"viewport": {"width": width, "height": height},
