@@ -329,7 +329,8 @@ class Firefox:
                 self.pages[-1].faults.append(text + " (from no page that a tab opened)")
 
     def new_page(self, url="about:blank", scripts=True):
-        """A new tab that has the focus, watched for faults from then on. Without `scripts`
+        """A new tab that has the focus, watched for faults from then on; `url` is its only
+        history entry (about:blank: the page opened next the second). Without `scripts`
         the tab runs no script of the pages it opens (JavaScript off in that tab alone, as
         the developer tools turn it off)."""
         context = self.connection.command("browsingContext.create", {"type": "tab", "background": False})["context"]
@@ -340,8 +341,10 @@ class Firefox:
         if not scripts:
             page.chrome(f"""{BROWSING_CONTEXT}
                 context.allowJavascript = false;""", "JavaScript off in one tab")
-        if url != "about:blank":
-            page.open(url, ready=False)
+        # A tab's initial empty document has no entry of its own in the tab's history: a
+        # tab for pages to come gets an empty document that has one, the page opened next
+        # its second entry; a tab made with a page's address has that page alone.
+        page.open(url, ready=False)
         return page
 
     def targets(self):
@@ -535,10 +538,11 @@ class Page:
 
     def insert_text(self, text):
         """Inserts text as one edit, without key events: BiDi has no input method, so the
-        closest, document.execCommand('insertText') in the focused field, an edit the
-        field's undo history and its `input` event (inputType "insertText") see alike."""
-        if not self.evaluate(f"document.execCommand('insertText', false, {json.dumps(text)})"):
-            raise TestFailure(f"inserting {text!r}: the focused element took no text")
+        closest, document.execCommand('insertText') in the focused element, an edit the
+        field's undo history and its `input` event (inputType "insertText") see alike. An
+        element that takes no text (a read-only field) is left as it is, as by a person's
+        input method."""
+        self.evaluate(f"document.execCommand('insertText', false, {json.dumps(text)})", timeout=120)
 
     def pointer(self, actions, kind="mouse"):
         self.perform({"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": actions})
@@ -577,19 +581,32 @@ class Page:
         a coarse pointer that cannot hover, five touch points, touch events (their
         `ontouchstart` properties on the documents opened from then on) and overlay scroll
         bars."""
+        size = {"viewport": {"width": width, "height": height}, "devicePixelRatio": ratio}
+        try:
+            self.send("browsingContext.setViewport", size, timeout=5)
+        except CommandError:
+            raise
+        except TestFailure:
+            # The command waits for the page's `resize` to the new size, which now and then
+            # goes unanswered once the size is there: the size itself is what counts.
+            if self.evaluate("[innerWidth, innerHeight]") != [width, height]:
+                raise
+            self.notes.append(f"browsingContext.setViewport to {width}×{height} gave no answer; the size is there")
         if touch or self.touch:
             self.chrome(f"""{BROWSING_CONTEXT}
                 context.inRDMPane = touch;
                 context.setRDMPaneMaxTouchPoints(touch ? 5 : 0);
                 context.touchEventsOverride = touch ? 'enabled' : 'none';""", "a touch screen", touch=touch)
             self.touch = touch
-        self.send("browsingContext.setViewport", {"viewport": {"width": width, "height": height},
-                                                  "devicePixelRatio": ratio})
 
     def prefer_scheme(self, scheme):
-        """The system's colour scheme as the page sees it ("light" or "dark"), from now on."""
-        self.chrome(f"""{BROWSING_CONTEXT}
-            context.top.prefersColorSchemeOverride = scheme;""", "a colour scheme at run time", scheme=scheme)
+        """The system's colour scheme ("light" or "dark") from now on, for every tab: the
+        profile's preferences of a browser started in it, set at run time (chrome code), so
+        that the system colours change with `prefers-color-scheme` as on a desktop."""
+        self.chrome("""for (const [name, value] of Object.entries(preferences)) Services.prefs.setIntPref(name, value);""",
+                    "a colour scheme at run time", preferences=SCHEMES[scheme])
+        wait_for(lambda: self.evaluate(f"matchMedia('(prefers-color-scheme: {scheme})').matches"), 5,
+                 f"the {scheme} scheme in the open page")
 
     def grant_clipboard(self):
         """navigator.clipboard's readText and writeText without the paste prompt or a
