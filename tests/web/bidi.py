@@ -125,6 +125,12 @@ BROWSING_CONTEXT = """const { NavigableManager } = ChromeUtils.importESModule(
 const context = NavigableManager.getBrowsingContextById(id);
 if (!context) throw new Error('no browsing context ' + id);"""
 
+TOOLBARS = """for (const window of Services.wm.getEnumerator('navigator:browser'))
+  for (const id of ['navigator-toolbox', 'sidebar-main', 'sidebar-box']) {
+    const element = window.document.getElementById(id);
+    if (element) element.collapsed = hidden;
+  }"""
+
 
 class Fault(TestFailure):
     """The page reported an error of its own: an exception, a console error or warning, a
@@ -333,11 +339,21 @@ class Firefox:
         history entry (about:blank: the page opened next the second). Without `scripts`
         the tab runs no script of the pages it opens (JavaScript off in that tab alone, as
         the developer tools turn it off)."""
+        # Nobody sees a headless window's toolbars, but a Tab out of the page would rest
+        # on one of their buttons while BiDi's keys still go into the page: the window
+        # shows its tabs' pages alone, as in kiosk mode, so that Tab past the last control
+        # passes through the document to the first, as in Chromium. (Firefox makes no new
+        # tab in a window without them: they come back for the while.)
+        chrome = self.chrome_context() is not None
+        if chrome:
+            self.chrome(TOOLBARS, "the window with its toolbars", hidden=False)
         context = self.connection.command("browsingContext.create", {"type": "tab", "background": False})["context"]
         page = Page(self, context)
         self.pages.append(page)
         while self.first_tabs:
             self.connection.command("browsingContext.close", {"context": self.first_tabs.pop()})
+        if chrome:
+            self.chrome(TOOLBARS, "the window without its toolbars", hidden=True)
         if not scripts:
             page.chrome(f"""{BROWSING_CONTEXT}
                 context.allowJavascript = false;""", "JavaScript off in one tab")
@@ -363,6 +379,21 @@ class Firefox:
                 contexts = []
             self.chrome_window = contexts[0]["context"] if contexts else None
         return self.chrome_window
+
+    def chrome(self, body, what, **arguments):
+        """Runs `body` as chrome code in the browser's window, with `arguments` as variables
+        (JSON values), and returns its value; Unsupported without the remote agent's
+        system access."""
+        window = self.chrome_context()
+        if window is None:
+            raise Unsupported(f"{what} needs Firefox's remote system access, which it refused")
+        declaration = f"async ({', '.join(arguments)}) => {{ {body} }}"
+        result = self.connection.command("script.callFunction", {
+            "functionDeclaration": declaration, "arguments": [local_value(v) for v in arguments.values()],
+            "target": {"context": window}, "awaitPromise": True, "resultOwnership": "none"})
+        if result.get("type") == "exception":
+            raise TestFailure(f"{what} in Firefox's window: {result['exceptionDetails'].get('text')}")
+        return python_value(result["result"])
 
     def close(self):
         connection = getattr(self, "connection", None)
@@ -458,21 +489,9 @@ class Page:
         return self.call(f"() => ({expression}\n)", await_promise=await_promise, timeout=timeout, what=expression)
 
     def chrome(self, body, what, **arguments):
-        """Runs `body` as chrome code in the browser's window, with `id` (this tab's BiDi
-        id) and `arguments` as variables; Unsupported without the remote agent's system
-        access."""
-        window = self.browser.chrome_context()
-        if window is None:
-            raise Unsupported(f"{what} needs Firefox's remote system access, which it refused")
-        names = ["id", *arguments]
-        declaration = f"({', '.join(names)}) => {{ {body} }}"
-        result = self.connection.command("script.callFunction", {
-            "functionDeclaration": declaration, "arguments": [local_value(self.target)]
-            + [local_value(v) for v in arguments.values()], "target": {"context": window},
-            "awaitPromise": True, "resultOwnership": "none"})
-        if result.get("type") == "exception":
-            raise TestFailure(f"{what} in Firefox's window: {result['exceptionDetails'].get('text')}")
-        return python_value(result["result"])
+        """Runs `body` as chrome code in the browser's window with `id` (this tab's BiDi id)
+        and `arguments` as variables; Unsupported without the remote agent's system access."""
+        return self.browser.chrome(body, what, id=self.target, **arguments)
 
     def open(self, url, ready=True, timeout=30):
         """Navigates to `url`, waits for the load, and for window.puissanceReady unless
