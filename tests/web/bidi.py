@@ -20,10 +20,16 @@ offline: a proxy on a closed loopback port for every host but the loopback, no D
 HTTPS, no telemetry, updates, safe browsing, captive portal check or remote settings.
 
 Firefox is started with its remote agent's system access, for what BiDi has no command for
-and the browser's own developer tools do on a tab: a touch screen (the tab's touch events
-and coarse pointer), the colour scheme at run time, JavaScript turned off in one tab, and
-the clipboard without its paste prompt. Those run as chrome code in the browser's window,
-never in a page. Only Debian's python3-websocket is needed besides the standard library.
+and the browser's own developer tools do on a tab: a touch screen (touch events, a coarse
+pointer, as the responsive design mode makes it), the colour scheme at run time, JavaScript
+turned off in one tab, the clipboard without its paste prompt, and a window without its
+toolbars (headless, nobody sees them). Those run as chrome code in the browser's window,
+never in a page. What Firefox's automation does not tell (accessible values and states, a
+web app manifest, installability, audits, the colours behind a text) raises
+testing.Unsupported. insert_text() is document.execCommand('insertText'): BiDi has no input
+method. Only Debian's python3-websocket is needed besides the standard library: run the
+scripts with Debian's /usr/bin/python3, and this file alone for a check of the driver:
+    PYTHONPATH=tests /usr/bin/python3 tests/web/bidi.py WEB_DIR
 """
 
 import base64
@@ -477,7 +483,7 @@ class Page:
         result = self.send("script.callFunction", {
             "functionDeclaration": declaration, "arguments": [local_value(a) for a in arguments],
             "target": {"context": self.target}, "awaitPromise": await_promise, "resultOwnership": "none",
-            "userActivation": True}, timeout=timeout)
+            "userActivation": False}, timeout=timeout)
         if result.get("type") == "exception":
             details = result["exceptionDetails"]
             raise TestFailure(f"evaluating {(what or declaration)[:80]!r}: {details.get('text')}")
