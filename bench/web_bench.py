@@ -190,6 +190,13 @@ def paint_ratios(page, layout, runs, what, page_url, reference_url):
           f"(first contentful paint {medians['page first contentful paint']:.1f} ms; DOMContentLoaded "
           f"{medians['page DOMContentLoaded']:.1f} ms; puissanceReady {medians['page ready']:.1f} ms, "
           f"the first frame after it {medians['page interactive']:.1f} ms)")
+    # The browser draws frames at the display's rate (60 Hz: every 16.7 ms); a page ready
+    # between two frames shows it at the next one. Ready while a frame is already due (its
+    # work ran past the frame's start), it shows it at once.
+    waits = sorted(frame - ready for frame, ready in zip(times["page interactive"], times["page ready"]))
+    due = sum(1 for wait in waits if wait < 2)
+    print(f"  from puissanceReady to its frame: median {statistics.median(waits):.1f} ms, {waits[0]:.1f} to "
+          f"{waits[-1]:.1f}; a frame already due in {due} of {len(waits)} runs, else the next frame")
     print(f"  plain HTML, same controls, no script, its texts painted: {medians['reference']:.1f} ms")
     print(f"  ratio: {medians['page'] / medians['reference']:.2f} (target at most 1.2); ready for input: "
           f"{medians['page interactive'] / medians['reference']:.2f} (target at most 1.5)")

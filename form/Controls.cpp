@@ -142,6 +142,63 @@ std::vector<const TControlRow*> TabOrder(std::span<const TControlRow> rows)
     return order;
 }
 
+namespace {
+
+// The characters of UTF-8 `text`: the bytes that begin one.
+size_t Characters(std::string_view text)
+{
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+}
+
+// `words`, views into one text, laid out first-fit into lines of at most `limit`
+// characters, each line the text from its first word to its last; a word longer than
+// the limit is a line of its own.
+std::vector<std::string_view> FirstFit(const std::vector<std::string_view>& words, size_t limit)
+{
+    std::vector<std::string_view> lines;
+    const char* start = nullptr;
+    const char* end = nullptr;
+    for (const std::string_view word : words) {
+        if (start
+            && Characters(std::string_view(start, static_cast<size_t>(word.data() + word.size() - start))) > limit) {
+            lines.emplace_back(start, static_cast<size_t>(end - start));
+            start = nullptr;
+        }
+        if (!start)
+            start = word.data();
+        end = word.data() + word.size();
+    }
+    if (start)
+        lines.emplace_back(start, static_cast<size_t>(end - start));
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string_view> WrappedLines(const TControlRow& row)
+{
+    const std::string_view text = row.Text;
+    std::vector<std::string_view> words;
+    size_t longest = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t blank = std::min(text.find(' ', at), text.size());
+        if (blank > at) {
+            words.push_back(text.substr(at, blank - at));
+            longest = std::max(longest, Characters(words.back()));
+        }
+        at = blank + 1;
+    }
+    // The shortest limit at which the words fit in the lines the height holds; the whole
+    // text on one line always fits.
+    const size_t lines = static_cast<size_t>(std::max(1, row.Height / TextHeight));
+    for (size_t limit = longest;; ++limit) {
+        std::vector<std::string_view> laid = FirstFit(words, limit);
+        if (laid.size() <= lines)
+            return laid;
+    }
+}
+
 std::string GaugeText(int percent)
 {
     return std::to_string(percent) + "%";

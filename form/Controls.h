@@ -112,6 +112,16 @@ constexpr int GroupFrameTop(int textHeight)
     return textHeight / 2 - 1;
 }
 
+// A Wrapped label's text as the lines it shows: as many lines as its height holds at
+// TextHeight each, broken at blanks so that its longest line is as short as the words
+// allow (counted in characters), each line without blanks at its ends. The desktop
+// windows wrap the label to its row's width in the window font and break it at these
+// blanks too ("Rang de puissance" / "magique brute :"); the page is given the lines
+// rather than left to wrap the text itself, since a browser's text in the same font can
+// come out a few pixels wider and take a line more. A single word that is longer than
+// the others is a line of its own.
+std::vector<std::string_view> WrappedLines(const TControlRow& row);
+
 // The text a gauge shows for a percentage: "91%".
 std::string GaugeText(int percent);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -61,10 +62,48 @@ std::string ControlJson(const TControlRow& row, const std::string* text)
                        + Boolean(row.Options & Wrapped) + ",\"command\":" + OptionalString(CommandName(row.Command));
     if (row.Kind == TControlKind::Gauge)
         json += ",\"color\":" + JsonString(CssColor(row.Color));
+    if (row.Options & Wrapped) {
+        json += ",\"lines\":[";
+        for (const std::string_view line : WrappedLines(row))
+            json += (json.back() == '[' ? "" : ",") + JsonString(line);
+        json += ']';
+    }
     return json + "}";
 }
 
-std::string WindowJson(const TWindowRow& window, std::span<const TControlRow> rows, const std::string& memoText)
+const char* ColumnName(TGridColumn column)
+{
+    switch (column) {
+    case TGridColumn::Labels: return "labels";
+    case TGridColumn::Field: return "field";
+    case TGridColumn::Fill: return "fill";
+    }
+    return "";
+}
+
+// ,"controlsWidth":551,"grid":{"GroupBox1":{"columns":[...],"cells":{"Label6":[1,2,3],...}},...}
+std::string OneColumnJson(const TWindowRow& window, std::span<const TControlRow> rows)
+{
+    std::string json = ",\"controlsWidth\":" + Number(ControlsWidth(window, rows)) + ",\"grid\":{";
+    for (const TGroupGrid& grid : GridPlaces(rows)) {
+        if (json.back() != '{')
+            json += ',';
+        json += JsonString(grid.Group->Name) + ":{\"columns\":[";
+        for (size_t k = 0; k < grid.Columns.size(); ++k)
+            json += (k > 0 ? "," : "") + JsonString(ColumnName(grid.Columns[k]));
+        json += "],\"cells\":{";
+        for (size_t k = 0; k < grid.Cells.size(); ++k) {
+            const TGridCell& cell = grid.Cells[k];
+            json += (k > 0 ? "," : "") + JsonString(cell.Row->Name) + ":[" + Number(cell.Line) + ","
+                    + Number(cell.FirstColumn) + "," + Number(cell.EndColumn) + "]";
+        }
+        json += "}}";
+    }
+    return json + "}";
+}
+
+std::string WindowJson(const TWindowRow& window, std::span<const TControlRow> rows, const std::string& memoText,
+                       bool oneColumn)
 {
     std::string json = JsonString(window.Name) + ":{\"caption\":" + JsonString(window.Caption)
                        + ",\"left\":" + Number(window.Left - MainWindow.Left)
@@ -78,13 +117,13 @@ std::string WindowJson(const TWindowRow& window, std::span<const TControlRow> ro
         first = false;
         json += ControlJson(*row, row->Kind == TControlKind::Memo ? &memoText : nullptr);
     }
-    return json + "]}";
+    return json + "]" + (oneColumn ? OneColumnJson(window, rows) : "") + "}";
 }
 
 std::string FieldJson(const TFormModel& model, const TControlRow& row)
 {
     return "{\"name\":" + JsonString(row.Name) + ",\"text\":" + JsonString(model.Text(row.Name))
-           + ",\"color\":" + JsonString(CssColor(model.FontColor(row.Name))) + "}";
+           + ",\"color\":" + JsonString(ColorName(model.FontColor(row.Name))) + "}";
 }
 
 std::string GaugeJson(const TFormModel& model, const TControlRow& row)
@@ -166,6 +205,23 @@ std::string JsonString(std::string_view text)
     return json;
 }
 
+// Every named colour, for the layout's table of them.
+constexpr TColor NamedColors[] = {clBlack, clGreen, clRed, clBlue, clYellow, clBtnFace, clWindowText};
+
+std::string_view ColorName(TColor color)
+{
+    switch (color) {
+    case clBlack: return "clBlack";
+    case clGreen: return "clGreen";
+    case clRed: return "clRed";
+    case clBlue: return "clBlue";
+    case clYellow: return "clYellow";
+    case clBtnFace: return "clBtnFace";
+    case clWindowText: return "clWindowText";
+    }
+    return "";
+}
+
 std::string CssColor(TColor color)
 {
     switch (color) {
@@ -193,12 +249,123 @@ std::vector<const TControlRow*> DocumentOrder(std::span<const TControlRow> rows)
     return order;
 }
 
+std::vector<TGroupGrid> GridPlaces(std::span<const TControlRow> rows)
+{
+    std::vector<TGroupGrid> grids;
+    for (const TControlRow& group : rows) {
+        if (group.Kind != TControlKind::GroupBox)
+            continue;
+        std::vector<const TControlRow*> children;
+        for (const TControlRow& row : rows) {
+            const char* parent = ParentName(row.Parent);
+            if (parent && std::string_view(parent) == group.Name)
+                children.push_back(&row);
+        }
+
+        // Lines, from the top: a control whose middle lies above the line's bottom joins it.
+        const auto middle = [](const TControlRow* row) { return 2 * row->Top + row->Height; }; // twice, in whole pixels
+        std::vector<const TControlRow*> byMiddle = children;
+        std::stable_sort(byMiddle.begin(), byMiddle.end(),
+                         [&](const TControlRow* a, const TControlRow* b) { return middle(a) < middle(b); });
+        std::map<const TControlRow*, int> lineOf;
+        int lines = 0;
+        int lineBottom = 0;
+        for (const TControlRow* row : byMiddle) {
+            if (lines == 0 || middle(row) >= 2 * lineBottom) {
+                ++lines;
+                lineBottom = row->Top + row->Height;
+            } else {
+                lineBottom = std::max(lineBottom, row->Top + row->Height);
+            }
+            lineOf[row] = lines;
+        }
+
+        // Columns, from the left, of the controls but the wrapped labels: a control that
+        // starts before the column's right edge joins it.
+        std::vector<const TControlRow*> byLeft;
+        for (const TControlRow* row : children)
+            if (!(row->Options & Wrapped))
+                byLeft.push_back(row);
+        std::stable_sort(byLeft.begin(), byLeft.end(),
+                         [](const TControlRow* a, const TControlRow* b) { return a->Left < b->Left; });
+        std::map<const TControlRow*, int> columnOf;
+        std::vector<std::vector<const TControlRow*>> columns;
+        int columnRight = 0;
+        for (const TControlRow* row : byLeft) {
+            if (columns.empty() || row->Left >= columnRight) {
+                columns.emplace_back();
+                columnRight = row->Left + row->Width;
+            } else {
+                columnRight = std::max(columnRight, row->Left + row->Width);
+            }
+            columns.back().push_back(row);
+            columnOf[row] = static_cast<int>(columns.size());
+        }
+
+        TGroupGrid grid{&group, {}, {}};
+        for (const auto& column : columns) {
+            const auto has = [&](TControlKind kind) {
+                return std::any_of(column.begin(), column.end(),
+                                   [kind](const TControlRow* row) { return row->Kind == kind; });
+            };
+            const bool labelsOnly = std::all_of(
+                column.begin(), column.end(), [](const TControlRow* row) { return row->Kind == TControlKind::Label; });
+            grid.Columns.push_back(has(TControlKind::Gauge) ? TGridColumn::Fill
+                                   : labelsOnly             ? TGridColumn::Labels
+                                                            : TGridColumn::Field);
+        }
+        const int end = static_cast<int>(columns.size()) + 1;
+        for (const TControlRow* row : children) {
+            if (!(row->Options & Wrapped)) {
+                grid.Cells.push_back({row, lineOf[row], columnOf[row], columnOf[row] + 1});
+                continue;
+            }
+            int next = end;
+            for (const TControlRow* other : children)
+                if (lineOf[other] == lineOf[row] && !(other->Options & Wrapped))
+                    next = std::min(next, columnOf[other]);
+            grid.Cells.push_back({row, lineOf[row], 1, next});
+        }
+        grids.push_back(std::move(grid));
+    }
+    return grids;
+}
+
+int ControlsWidth(const TWindowRow& window, std::span<const TControlRow> rows)
+{
+    int left = window.ExtentRight;
+    for (const TControlRow& row : rows)
+        if (row.Parent == TParent::ClientArea)
+            left = std::min(left, row.Left);
+    return window.ExtentRight - left;
+}
+
+namespace {
+
+std::string ColorsJson()
+{
+    std::string json = "{";
+    for (const TColor color : NamedColors)
+        json += (json.size() > 1 ? "," : "") + JsonString(ColorName(color)) + ":" + JsonString(CssColor(color));
+    return json + "}";
+}
+
+} // namespace
+
 std::string LayoutJson(std::string_view applicationTitle)
 {
     return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
            + ",\"textHeight\":" + Number(TextHeight) + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight))
-           + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}) + ","
-           + WindowJson(AboutWindow, AboutControls(), CreditsText()) + "}}";
+           + ",\"colors\":" + ColorsJson() + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}, true) + ","
+           + WindowJson(AboutWindow, AboutControls(), CreditsText(), false) + "},\"opening\":" + OpeningJson() + "}";
+}
+
+std::string OpeningJson()
+{
+    TFormModel model;
+    const std::string created = StateJson(model);
+    model.Activate();
+    return "[" + created + "," + TakeUpdateJson(model) + "]";
 }
 
 std::string TakeUpdateJson(TFormModel& model)

@@ -4,6 +4,8 @@
 # A failing input is saved in tests/fuzz/regressions/<target>/, where the ordinary test
 # suite replays it: commit it with the fix. Each fuzzer's whole log is kept in
 # build-fuzz/fuzz-work/<target>/fuzz.log, beside the inputs it found; its end is shown.
+# One input that runs for more than 10 s is a failure too (libFuzzer's own limit, 20
+# minutes, is far past the run): every target's input takes well under a millisecond.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
@@ -22,7 +24,7 @@ for corpus in "$root"/tests/fuzz/corpus/*/; do
   regressions="$root/tests/fuzz/regressions/$target"
   mkdir -p "$regressions"
   status=0
-  "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$regressions/" "$work/corpus" "$root/tests/fuzz/corpus/$target" >"$work/fuzz.log" 2>&1 \
     || status=$?
   tail -n 12 "$work/fuzz.log"

@@ -10,7 +10,9 @@
 #                           and an MSI needs, without them either (scripts/windows.sh);
 #   scripts/setup.sh test   the program's packages and everything the tests, the package
 #                           test, the web page and its browser tests, the fuzzers and the
-#                           benchmarks need (the default).
+#                           benchmarks need (the default), and then the web page's audits
+#                           from the npm registry as package-lock.json pins them, into
+#                           node_modules/, as the user who runs this script.
 set -euo pipefail
 
 profile="${1:-test}"
@@ -76,6 +78,9 @@ test_packages=(
   # msitools reads the MSI's tables.
   "${windows_packages[@]}" wine64 fonts-wine msitools
 )
+# npm, for the audits below: Debian's, unless the machine's Node.js brings its own
+# (NodeSource's nodejs provides npm and conflicts with Debian's package).
+command -v npm >/dev/null || test_packages+=(npm)
 
 case "$profile" in
   run) packages=("${run_packages[@]}"); recommends=(--no-install-recommends) ;;
@@ -93,7 +98,27 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# The web page's audits, html-validate and axe-core (tests/web), installed from the npm
+# registry with the lock's integrity hashes checked, when node_modules/ is missing or
+# older than the lock; the tests download nothing. npm ci writes
+# node_modules/.package-lock.json last, so an interrupted install is done again. No
+# package's install scripts run. As the user who runs this script, so that the files are
+# theirs.
+install_audits() {
+  [ "$profile" = test ] || return 0
+  local root
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  [ "$root/node_modules/.package-lock.json" -nt "$root/package-lock.json" ] && return 0
+  echo "Installing the web page's audits from the npm registry (npm ci)"
+  # Its warnings (a Node.js older than a package asks for) and errors still show.
+  (cd "$root" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=warn >/dev/null)
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_audits
+  exit 0
+fi
 
 # One sentence, then stop: what is needed and how to get it.
 cannot_install() {
@@ -117,3 +142,4 @@ apt_get=("${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get -q -y
 [ ${#as_root[@]} -eq 0 ] && apt_get=(env "${apt_get[@]}")
 "${apt_get[@]}" update
 "${apt_get[@]}" install --no-upgrade --no-remove "${recommends[@]}" "${missing[@]}"
+install_audits

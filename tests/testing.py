@@ -171,7 +171,7 @@ class TestRunner:
             add_arguments(parser)
         parser.add_argument("tests", nargs="*", metavar="TEST", help="the tests to run (all without any)")
         parser.add_argument("--list", action="store_true", help="print the tests' names, one a line")
-        arguments = parser.parse_args(argv)
+        arguments = parser.parse_intermixed_args(argv)
         names = arguments.tests or list(self.tests)
         unknown = [name for name in names if name not in self.tests]
         if unknown:

@@ -36,8 +36,9 @@ const char* Answer(TAction action)
 
 extern "C" {
 
-// The windows' rows; the application title comes from the module's file name, as the
-// desktop program's comes from its program file.
+// The windows' rows and the main window's opening state (controls.json); the application
+// title comes from the module's file name, as the desktop program's comes from its
+// program file.
 EMSCRIPTEN_KEEPALIVE const char* Layout()
 {
     return Answer([] { return LayoutJson(ApplicationTitleFromPath(PUISSANCE_MODULE_FILE)); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <set>
 #include <string>
 
@@ -112,6 +113,82 @@ TEST(ControlsTest, ControlsLieInsideTheirParentsAndReachTheExtent)
         }
         EXPECT_EQ(right, window->ExtentRight);
         EXPECT_EQ(bottom, window->ExtentBottom);
+    }
+}
+
+// The words of `text`, between blanks.
+std::vector<std::string> Words(std::string_view text)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// A Wrapped label's lines hold its words in order, no more lines than its height holds,
+// and a longest line no longer than the best of every way of breaking its words into
+// that many lines (worked out here by trying them all, the oracle); a made-up row checks
+// the same with a long word and blanks at its ends.
+TEST(ControlsTest, WrappedLinesAreTheShortestBreakOfTheWords)
+{
+    const TControlRow madeUp = {"Label0",
+                                TControlKind::Label,
+                                TParent::GroupBox3,
+                                0,
+                                0,
+                                50,
+                                3 * TextHeight,
+                                "  un mot interminablement long puis deux  ",
+                                0,
+                                nullptr,
+                                {},
+                                Wrapped};
+    std::vector<const TControlRow*> wrapped = {&madeUp};
+    for (const TControlRow& row : MainControls())
+        if (row.Options & Wrapped)
+            wrapped.push_back(&row);
+    ASSERT_GT(wrapped.size(), 1u);
+    for (const TControlRow* row : wrapped) {
+        SCOPED_TRACE(row->Text);
+        const std::vector<std::string> words = Words(row->Text);
+        const size_t height = static_cast<size_t>(row->Height / TextHeight);
+        // The oracle: each subset of the gaps between words as the breaks.
+        size_t best = std::string_view(row->Text).size();
+        for (unsigned breaks = 0; breaks < (1u << (words.size() - 1)); ++breaks) {
+            if (static_cast<size_t>(std::popcount(breaks)) + 1 > height)
+                continue;
+            size_t longest = 0;
+            size_t line = words[0].size();
+            for (size_t k = 1; k < words.size(); ++k) {
+                if (breaks & (1u << (k - 1))) {
+                    longest = std::max(longest, line);
+                    line = words[k].size();
+                } else {
+                    line += 1 + words[k].size();
+                }
+            }
+            best = std::min(best, std::max(longest, line));
+        }
+
+        const std::vector<std::string_view> lines = WrappedLines(*row);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), height);
+        std::vector<std::string> laid;
+        size_t longest = 0;
+        for (const std::string_view line : lines) {
+            EXPECT_FALSE(line.empty());
+            EXPECT_NE(line.front(), ' ');
+            EXPECT_NE(line.back(), ' ');
+            longest = std::max(longest, line.size());
+            for (std::string& word : Words(line))
+                laid.push_back(std::move(word));
+        }
+        EXPECT_EQ(laid, words);
+        EXPECT_EQ(longest, best);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,22 @@ TEST(PageDataTest, JsonStringEscapesWhatJsonReserves)
     }
 }
 
+// Each colour's name is its own, and the layout carries each with its CSS colour, the
+// page's only way from a field's colour name to a colour.
+TEST(PageDataTest, ColourNamesAndTheLayoutsTableOfThem)
+{
+    const std::string layout = Layout("Calcul");
+    std::set<std::string_view> names;
+    for (const TColor color : {clBlack, clGreen, clRed, clBlue, clYellow, clBtnFace, clWindowText}) {
+        const std::string_view name = ColorName(color);
+        EXPECT_TRUE(name.starts_with("cl")) << name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_NE(layout.find(JsonString(name) + ":" + JsonString(CssColor(color))), std::string::npos) << name;
+    }
+    EXPECT_EQ(ColorName(clGreen), "clGreen");
+    EXPECT_EQ(ColorName(static_cast<TColor>(0x00123456u)), "");
+}
+
 TEST(PageDataTest, CssColorOfPlainAndSystemColours)
 {
     // clang-format off
@@ -161,6 +178,15 @@ std::string RowJsonHead(const TControlRow& row, const char* kind, const char* pa
            + JsonString(row.Text) + R"(,"tabPosition":)" + std::to_string(row.TabPosition) + ",";
 }
 
+// A wrapped label's lines as a JSON array of strings.
+std::string LinesJson(const TControlRow& row)
+{
+    std::string json;
+    for (const std::string_view line : WrappedLines(row))
+        json += (json.empty() ? "[" : ",") + JsonString(line);
+    return json + "]";
+}
+
 TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
 {
     const std::string layout = Layout("Calcul");
@@ -176,7 +202,8 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
     const TControlRow& ok = *FindControl(AboutControls(), "Button1");
     // clang-format off
     const std::string rows[] = {
-        RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true,"command":null})",
+        RowJsonHead(label, "Label", R"("GroupBox3")") + R"("accessibleName":null,"readOnly":false,"wrapped":true,"command":null,)"
+            + R"("lines":)" + LinesJson(label) + "}",
         RowJsonHead(rank, "Edit", R"("GroupBox3")") + R"("accessibleName":)" + JsonString(rank.AccessibleName)
             + R"(,"readOnly":true,"wrapped":false,"command":null})",
         RowJsonHead(gauge, "Gauge", R"("GroupBox4")") + R"("accessibleName":)" + JsonString(gauge.AccessibleName)
@@ -207,15 +234,123 @@ TEST(PageDataTest, LayoutCarriesTitleRowsAndCredits)
     }
 }
 
+// The one-column layout keeps the window's reading order: every control of a group in
+// one cell of its grid, no two cells overlapping; a control wholly above another on an
+// earlier line, one wholly left of another (neither a wrapped label) in an earlier
+// column, and controls whose spans across overlap in one column; a wrapped label from the
+// first column up to its line's next control; each column's kind from what it holds.
+TEST(PageDataTest, GridPlacesKeepTheWindowsOrder)
+{
+    const std::vector<TGroupGrid> grids = GridPlaces(MainControls());
+    size_t groups = 0;
+    for (const TControlRow& row : MainControls())
+        groups += row.Kind == TControlKind::GroupBox;
+    ASSERT_EQ(grids.size(), groups);
+    for (const TGroupGrid& grid : grids) {
+        SCOPED_TRACE(grid.Group->Name);
+        size_t children = 0;
+        for (const TControlRow& row : MainControls()) {
+            const char* parent = ParentName(row.Parent);
+            children += parent && std::string_view(parent) == grid.Group->Name;
+        }
+        EXPECT_EQ(grid.Cells.size(), children);
+        const int columns = static_cast<int>(grid.Columns.size());
+        std::vector<std::set<TControlKind>> held(grid.Columns.size());
+        for (const TGridCell& a : grid.Cells) {
+            SCOPED_TRACE(a.Row->Name);
+            EXPECT_EQ(ParentName(a.Row->Parent), std::string_view(grid.Group->Name));
+            EXPECT_GE(a.Line, 1);
+            EXPECT_GE(a.FirstColumn, 1);
+            EXPECT_LT(a.FirstColumn, a.EndColumn);
+            EXPECT_LE(a.EndColumn, columns + 1);
+            const bool wrapped = a.Row->Options & Wrapped;
+            if (wrapped) {
+                EXPECT_EQ(a.FirstColumn, 1);
+            } else {
+                EXPECT_EQ(a.EndColumn, a.FirstColumn + 1);
+                held[static_cast<size_t>(a.FirstColumn - 1)].insert(a.Row->Kind);
+            }
+            int next = columns + 1;
+            for (const TGridCell& b : grid.Cells) {
+                if (&a == &b)
+                    continue;
+                const bool overlap = a.Line == b.Line && a.FirstColumn < b.EndColumn && b.FirstColumn < a.EndColumn;
+                EXPECT_FALSE(overlap) << b.Row->Name;
+                if (a.Row->Top + a.Row->Height <= b.Row->Top)
+                    EXPECT_LT(a.Line, b.Line) << b.Row->Name;
+                if (wrapped || (b.Row->Options & Wrapped))
+                    continue;
+                if (a.Row->Left + a.Row->Width <= b.Row->Left)
+                    EXPECT_LT(a.FirstColumn, b.FirstColumn) << b.Row->Name;
+                else if (b.Row->Left + b.Row->Width > a.Row->Left)
+                    EXPECT_EQ(a.FirstColumn, b.FirstColumn) << b.Row->Name;
+            }
+            for (const TGridCell& b : grid.Cells)
+                if (wrapped && b.Line == a.Line && !(b.Row->Options & Wrapped))
+                    next = std::min(next, b.FirstColumn);
+            if (wrapped)
+                EXPECT_EQ(a.EndColumn, next);
+        }
+        for (size_t k = 0; k < held.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            ASSERT_FALSE(held[k].empty()) << "an empty column";
+            const TGridColumn kind = held[k].contains(TControlKind::Gauge)                  ? TGridColumn::Fill
+                                     : held[k] == std::set{TControlKind::Label} ? TGridColumn::Labels
+                                                                                           : TGridColumn::Field;
+            EXPECT_EQ(grid.Columns[k], kind);
+        }
+    }
+}
+
+// The controls side by side fit in ControlsWidth() from the leftmost one, which reach both
+// of its edges; the layout carries it and the grids.
+TEST(PageDataTest, ControlsWidthHoldsTheClientAreasControls)
+{
+    const int width = ControlsWidth(MainWindow, MainControls());
+    int left = MainWindow.ExtentRight;
+    int right = 0;
+    for (const TControlRow& row : MainControls()) {
+        if (row.Parent != TParent::ClientArea)
+            continue;
+        left = std::min(left, row.Left);
+        right = std::max(right, row.Left + row.Width);
+    }
+    EXPECT_EQ(right - left, width);
+    EXPECT_GT(width, 0);
+    const std::string layout = Layout("Calcul");
+    EXPECT_NE(layout.find(R"("controlsWidth":)" + std::to_string(width) + R"(,"grid":{)"), std::string::npos);
+    for (const TGroupGrid& grid : GridPlaces(MainControls()))
+        for (const TGridCell& cell : grid.Cells)
+            EXPECT_NE(layout.find(JsonString(cell.Row->Name) + ":[" + std::to_string(cell.Line) + ","
+                                  + std::to_string(cell.FirstColumn) + "," + std::to_string(cell.EndColumn) + "]"),
+                      std::string::npos)
+                << cell.Row->Name;
+}
+
+// The opening state is a new model's, then what its first activation changes, and the
+// layout carries it.
+TEST(PageDataTest, OpeningIsANewModelThenItsActivation)
+{
+    TFormModel model;
+    const std::string created = State(model);
+    model.Activate();
+    const std::string opening = Checked(OpeningJson());
+    EXPECT_EQ(opening, "[" + created + "," + TakeUpdate(model) + "]");
+    const std::string layout = Layout("Calcul");
+    const std::string tail = R"(,"opening":)" + opening + "}";
+    ASSERT_GT(layout.size(), tail.size());
+    EXPECT_EQ(layout.substr(layout.size() - tail.size()), tail);
+}
+
 using PageUpdateTest = TFormModelDriver;
 
 TEST_F(PageUpdateTest, BoostedAboveItsPureTwinTurnsGreen)
 {
     Type(BoostedRole(TStat::Sag), "420");
-    EXPECT_EQ(TakeUpdate(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"rgb(0, 128, 0)"}],"messages":[]})json");
+    EXPECT_EQ(TakeUpdate(FModel), R"json({"changed":[{"name":"Edit9","text":"420","color":"clGreen"}],"messages":[]})json");
     Type(PureRole(TStat::Sag), "");
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"FieldText"},)"
-                                      R"({"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit4","text":"0","color":"clWindowText"},)"
+                                      R"({"name":"Edit9","text":"0","color":"clWindowText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
@@ -233,23 +368,23 @@ TEST_F(PageUpdateTest, CalculerReportsGaugesWithTheirText)
                     + R"(","value":)" + value + R"(,"text":")" + value + R"(%"},)";
     }
     EXPECT_EQ(update.substr(0, expected.size()), expected);
-    EXPECT_NE(update.find(R"({"name":"Edit39","text":"3","color":"FieldText"})"), std::string::npos);
-    EXPECT_NE(update.find(R"({"name":"Edit35","text":"448","color":"FieldText"})"), std::string::npos);
+    EXPECT_NE(update.find(R"({"name":"Edit39","text":"3","color":"clWindowText"})"), std::string::npos);
+    EXPECT_NE(update.find(R"({"name":"Edit35","text":"448","color":"clWindowText"})"), std::string::npos);
     EXPECT_EQ(update.substr(update.size() - 16), R"(],"messages":[]})");
 
     // The state holds the same, and reading it takes nothing.
     const std::string state = State(FModel);
     EXPECT_NE(state.find(R"({"name":"Gauge1","value":91,"text":"91%"})"), std::string::npos);
-    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
+    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"clWindowText"})"), std::string::npos);
     Type(BoostedRole(TStat::Sag), "0"); // no longer above its pure twin: its colour changes
     State(FModel);
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"FieldText"}],"messages":[]})");
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit9","text":"0","color":"clWindowText"}],"messages":[]})");
 }
 
 TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
 {
     Type(PureRole(TStat::Dext), "a\"b");
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"FieldText"}],)"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit8","text":"a\"b","color":"clWindowText"}],)"
                                       R"("messages":["'a\"b' n'est pas une valeur entière correcte.",)"
                                       R"("'a\"b' n'est pas une valeur entière correcte."]})");
 
@@ -257,7 +392,7 @@ TEST_F(PageUpdateTest, MessagesAreEscapedAndShownAsTheBoxShowsThem)
     Type(SpellRole(TElement::Terre), std::string(70, 'x'));
     TakeUpdate(FModel);
     FModel.Calculer();
-    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"FieldText"}],"messages":[")"
+    EXPECT_EQ(TakeUpdate(FModel), R"({"changed":[{"name":"Edit39","text":"0","color":"clWindowText"}],"messages":[")"
                                           "'" + std::string(63, 'x') + "\u200B" + std::string(7, 'x')
                                           + R"(' n'est pas une valeur entière correcte."]})");
 }
@@ -275,8 +410,8 @@ TEST(PageStateTest, FreshModelStateListsEveryFieldAndGauge)
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(state.rfind(R"({"changed":[{"name":"Gauge1","value":0,"text":"0%"},)", 0), 0u);
     // clang-format on
-    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"FieldText"})"), std::string::npos);
-    EXPECT_NE(state.find(R"({"name":"Edit6","text":"","color":"FieldText"})"), std::string::npos);
+    EXPECT_NE(state.find(R"({"name":"Edit1","text":"0","color":"clWindowText"})"), std::string::npos);
+    EXPECT_NE(state.find(R"({"name":"Edit6","text":"","color":"clWindowText"})"), std::string::npos);
     EXPECT_EQ(state.substr(state.size() - 16), R"(],"messages":[]})");
 }
 

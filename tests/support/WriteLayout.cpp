@@ -1,13 +1,12 @@
 // Writes controls.json for the scripts that drive the desktop program, as the web build
-// writes it for the page's tests (web/export_layout.mjs): both windows' rows
-// (LayoutJson), the application title taken from the program's file name, the main
-// window's opening state (as created, then as first activated), and, which only the
-// desktop program has, the point of the screen where the main window opens.
+// writes it for the page's tests (web/export_layout.mjs): both windows' rows and the main
+// window's opening state (LayoutJson), the application title taken from the program's
+// file name, and, which only the desktop program has, the point of the screen where the
+// main window opens.
 //   WriteLayout PROGRAM OUTPUT
 
 #include "Controls.h"
 #include "ErrorText.h"
-#include "FormModel.h"
 #include "PageData.h"
 
 #include <fstream>
@@ -21,12 +20,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string json = LayoutJson(ApplicationTitleFromPath(argv[1]));
-    TFormModel model;
-    const std::string created = StateJson(model);
-    model.Activate();
     json.pop_back(); // the layout's closing brace
-    json += ",\"opening\":[" + created + "," + TakeUpdateJson(model) + "],\"screenPlace\":{\"left\":"
-            + std::to_string(MainWindow.Left) + ",\"top\":" + std::to_string(MainWindow.Top) + "}}\n";
+    json += ",\"screenPlace\":{\"left\":" + std::to_string(MainWindow.Left)
+            + ",\"top\":" + std::to_string(MainWindow.Top) + "}}\n";
     std::ofstream out(argv[2], std::ios::binary);
     out << json;
     return out.flush() ? 0 : 1;

@@ -32,7 +32,9 @@ import time
 import urllib.parse
 import urllib.request
 
+from axe import axe_violations
 from devtools import Site
+import gauge_pixels
 from layout import Layout
 from testing import TestFailure, TestRunner, Unsupported, wait_for
 import worked_example as example
@@ -73,6 +75,7 @@ class Session:
         self.page, self.layout, self.origin, self.site, self.engine = page, layout, origin, site, engine
         self.screenshots = None  # where a test keeps pictures of its own: this path and a suffix
         self.said = set()  # what the engine leaves out, said once per test
+        self.glyphs = None  # the gauges' glyphs as the build wrote them (gauge_pixels.read_glyphs)
 
     def say(self, text):
         """Says once what this engine cannot do and the test therefore leaves out."""
@@ -575,9 +578,12 @@ def check_gauge_pixels(session, percents, text_tolerance=24):
     inner left edge across the percentage of the inner width (whole pixels), white after
     it, and the percentage's text inverted: black over white, the bar colour's complement
     over the bar. The text's pixels are that colour within `text_tolerance` (the text
-    the script draws is aliased; smoothed text has few pixels of its full colour)."""
+    the script draws is aliased; smoothed text has few pixels of its full colour). At a
+    whole device pixel ratio, every pixel is then compared with the picture composed from
+    the glyphs the build rasterised (gauge_pixels.py), never from the engine's own text."""
     faults = []
     gauges = session.layout.gauges()
+    ratio = session.page.evaluate("devicePixelRatio")
     # The screenshot's clip is in the document's coordinates, the rectangles in the view's.
     scroll_x, scroll_y = session.page.evaluate("[scrollX, scrollY]")
     for element, row in gauges.items():
@@ -626,6 +632,12 @@ def check_gauge_pixels(session, percents, text_tolerance=24):
             if len(text_on_bar) < 3:
                 faults.append(f"{row['name']} at {percent}%: no text in the complement {complement(bar)} "
                               f"of the bar {bar}")
+        if session.glyphs and ratio == int(ratio):
+            text = session.page.evaluate(f"{session.element(row['name'])}.getAttribute('aria-valuetext')")
+            try:
+                gauge_pixels.check_gauge(picture, percent, text, bar, int(ratio), session.glyphs, row["name"])
+            except TestFailure as error:
+                faults.append(str(error))
     if faults:
         raise TestFailure("; ".join(faults))
 
@@ -978,6 +990,10 @@ def Quitter(session):
     wait_for(lambda: alone.target not in page.browser.targets(), 5, "the tab to close")
 
 
+# WebKit keeps at most this many characters in a text field, whatever is pasted or typed.
+WEBKIT_FIELD_LIMIT = 524_288
+
+
 @behaviour()
 def MillionCharacterPaste(session):
     """A million characters pasted into a boosted field: one error box, which quotes the
@@ -1002,7 +1018,11 @@ def MillionCharacterPaste(session):
     box_width = page.evaluate("document.getElementById('ErrorBox').getBoundingClientRect().width")
     if box_width > page.evaluate("innerWidth"):
         raise TestFailure(f"the box is {box_width} pixels wide, wider than the page")
-    expect(len(session.value(boosted["name"])), len(text), "the pasted field's length")
+    kept = len(text)
+    if session.engine == "webkit":
+        kept = WEBKIT_FIELD_LIMIT
+        session.say(f"a field holds at most {kept} characters: the paste is cut there by the engine")
+    expect(len(session.value(boosted["name"])), kept, "the pasted field's length")
     session.enter(boosted, "0")
     type_worked_example(session)
     check_worked_example(session)
@@ -1177,7 +1197,7 @@ def FitsPhonesAndTablets(session):
     if "maximum-scale" in viewport or "user-scalable" in viewport:
         faults.append(f"the viewport forbids zooming: {viewport!r}")
     fields = page.evaluate("""[...document.querySelectorAll('.MainWindow input')].map(e =>
-        [e.id, e.inputMode, e.enterKeyHint, getComputedStyle(e).touchAction])""")
+        [e.id, e.inputMode, e.enterKeyHint ?? e.getAttribute('enterkeyhint'), getComputedStyle(e).touchAction])""")
     expect(len(fields), len(session.layout.of_kind("Edit")), "the fields")
     for name, mode, hint, action in fields:
         if mode not in ("", "text") or hint != "done" or action != "manipulation":
@@ -1513,6 +1533,7 @@ def DarkDesktop(session):
     client = page.screenshot((window[0] + 8, window[1] + window[3] - 8, 1, 1)).pixel(0, 0)
     dark(client, "the about window's face", faults)
     contrast_audit(session, "over the about window")
+    expect(axe_violations(page), [], "axe-core's serious and critical findings over the about window")
     keep_picture(session, "dark-about")
     about.close_with(lambda: session.click(about.ok), "a click on Ok")
     session.click(layout.statistic("Dext")[0]["name"])
@@ -1523,6 +1544,7 @@ def DarkDesktop(session):
     dark(message_face, "the error box's face", faults)
     light(message_text, "the error box's text", faults)
     contrast_audit(session, "over the error box")
+    expect(axe_violations(page), [], "axe-core's serious and critical findings over the error box")
     keep_picture(session, "dark-box")
     open_error_boxes(session)
     if faults:
@@ -1534,8 +1556,8 @@ def BrowserAuditsAtEveryWidth(session):
     """At the phones' and the tablet's sizes with touch and at a desktop's with a mouse, in
     the light and the dark scheme, the worked example computed: the browser reports no
     issue of its own (its audits: forms, content security policy, deprecations and the
-    rest, and its forms check where it has one), and every text keeps 4.5:1 against the
-    colours the browser finds behind it."""
+    rest, and its forms check where it has one), axe-core finds nothing serious or
+    critical, and every text keeps 4.5:1 against the colours the browser finds behind it."""
     faults = []
     touch = session.can_touch()
     for scheme in ("light", "dark"):
@@ -1554,6 +1576,7 @@ def BrowserAuditsAtEveryWidth(session):
                 faults += [f"{where}: {note}" for note in page.audit_issues()]
             except Unsupported as reason:
                 session.say(f"no audit reports of the browser's own ({reason})")
+            faults += [f"{where}: axe-core: {violation}" for violation in axe_violations(page)]
             try:
                 contrast_audit(session, where)
             except TestFailure as error:
@@ -1593,7 +1616,8 @@ def WindowShownBeforeAnyScript(session):
         still = page.browser.new_page()
     still.open(address, ready=False)
     expect(still.evaluate("typeof window.puissanceReady"), "undefined", "the page's script with scripts off")
-    still_session = Session(still, layout, session.origin)
+    still_session = Session(still, layout, session.origin, engine=session.engine)
+    still_session.glyphs = session.glyphs
     check_places(still_session)
     if session.screenshots:
         still.save_screenshot(f"{session.screenshots}-no-script.png")
@@ -1669,6 +1693,7 @@ def run(name, function, opened, engine, web_dir, layout, screenshots):
         url = site.origin + "/" if site else "file://" + os.path.abspath(os.path.join(web_dir, "puissance.html"))
         page.open(url)
         session = Session(page, layout, site.origin if site else "file://", site, engine)
+        session.glyphs = gauge_pixels.read_glyphs(os.path.join(web_dir, "gauge_glyphs.json"))
         session.screenshots = screenshots and os.path.join(screenshots, engine, name)
         try:
             function(session)
