@@ -261,6 +261,7 @@ class Firefox:
         self.engine_messages = []  # (level, address, line, message) of its "JavaScript ..." lines
         self.lock = threading.Lock()
         self.pages = []
+        self.front = None  # the tab at the front of the window
         environment = dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1", MOZ_CRASHREPORTER="0")
         self.process = subprocess.Popen(
             [FIREFOX, "--headless", "--no-remote", "--profile", self.profile, "--remote-debugging-port=0",
@@ -356,6 +357,7 @@ class Firefox:
         context = self.connection.command("browsingContext.create", {"type": "tab", "background": False})["context"]
         page = Page(self, context)
         self.pages.append(page)
+        self.front = page
         while self.first_tabs:
             self.connection.command("browsingContext.close", {"context": self.first_tabs.pop()})
         if chrome:
@@ -368,6 +370,25 @@ class Firefox:
         # its second entry; a tab made with a page's address has that page alone.
         page.open(url, ready=False)
         return page
+
+    def activate(self, page):
+        """Brings the tab to the front, unless it is there: a window without its toolbars
+        selects another tab only while they show (as it makes a new one, new_page)."""
+        if self.front is page:
+            return
+        if self.targets() == [page.target]:
+            # The one tab left is the one shown; after another tab closed itself (a page's
+            # window.close) in a window without toolbars, Firefox fails to activate it
+            # ("selectedBrowser is null").
+            self.front = page
+            return
+        chrome = self.chrome_context() is not None
+        if chrome:
+            self.chrome(TOOLBARS, "the window with its toolbars", hidden=False)
+        page.send("browsingContext.activate")
+        if chrome:
+            self.chrome(TOOLBARS, "the window without its toolbars", hidden=True)
+        self.front = page
 
     def targets(self):
         """The ids of the browser's open tabs."""
@@ -667,7 +688,7 @@ class Page:
         """The PNG bytes of browsingContext.captureScreenshot: the viewport, or the clip
         (left, top, width, height) in document CSS pixels. The tab comes to the front first,
         as a person looks at it."""
-        self.send("browsingContext.activate")
+        self.browser.activate(self)
         params = {"origin": "viewport", "format": {"type": "image/png"}}
         if clip:
             params = {"origin": "document", "format": {"type": "image/png"},
