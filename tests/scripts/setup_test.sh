@@ -7,15 +7,24 @@
 #
 # Usage: setup_test.sh PATH_TO_SETUP_SH
 set -euo pipefail
-setup="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The script in a project of its own, with a lock of npm packages and no node_modules/.
+mkdir -p "$work/project/scripts"
+cp "$1" "$work/project/scripts/setup.sh"
+echo '{}' >"$work/project/package-lock.json"
+setup="$work/project/scripts/setup.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 bin="$work/bin"
 mkdir -p "$bin"
-for tool in bash grep env cat; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
+for tool in bash grep env cat dirname; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
+# npm records where and how it was asked to install.
+cat >"$bin/npm" <<'END'
+#!/bin/bash
+echo "$PWD $*" >>"$LOG.npm"
+END
 # Every package is installed but those named in $MISSING.
 cat >"$bin/dpkg-query" <<'END'
 #!/bin/bash
@@ -53,11 +62,13 @@ run() {
     [ "$sudo" = absent ] || ln -s sudo.real "$bin/sudo"
     log="$work/$name.apt"
     : >"$log"
+    : >"$log.npm"
     status=0
     env -i PATH="$bin" LOG="$log" ARCH="${ARCH:-amd64}" USER_ID="$user_id" SUDO_ANSWER="${sudo/absent/1}" MISSING="$*" \
         bash "$setup" "$profile" >"$work/$name.out" 2>"$work/$name.err" || status=$?
     err="$(cat "$work/$name.err")"
     apt="$(cat "$log")"
+    npm="$(cat "$log.npm")"
 }
 
 # name | architecture | profile | user id | sudo | missing packages | expected apt-get install words
@@ -65,6 +76,10 @@ while IFS='|' read -r name arch profile user_id sudo missing expected; do
     [ -n "$name" ] || continue
     ARCH="$arch" run "$name" "$profile" "$user_id" "$sudo" $missing
     [ "$status" -eq 0 ] || fail "$name: status $status: $err"
+    # The test list installs the page's audits with npm ci in the project; no other list does.
+    want_npm=""
+    [ "$profile" = test ] && want_npm="$work/project ci --no-audit --no-fund --ignore-scripts --loglevel=warn"
+    [ "$npm" = "$want_npm" ] || fail "$name: npm calls: ${npm:-none}"
     if [ -z "$expected" ]; then
         [ -z "$apt" ] || fail "$name: apt-get ran: $apt"
         continue
