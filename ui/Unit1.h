@@ -2,12 +2,12 @@
 // The main window: three groups of fields, six bar gauges and three buttons, a view on
 // the window's model (form/FormModel.h), which it owns. Every control is one row of
 // MainControls() (form/Controls.h: place, text, tab position, accessible name, role,
-// command), which every view reads; the window's own table in Unit1.cpp attaches each
-// row to its member and each statistic field's change to its named handler. Each field
-// is bound to the model's field of its row; the buttons are bound by their command. Every
-// handler is one call into the model. The window moves texts, colours, values and
-// focus, and draws; every rule, the error boundary and the first activation's "once"
-// are the model's.
+// command), which every view reads; the table every view's main window shares
+// (form/MainHandlers.h) attaches each row to its member, each statistic field's change
+// and each button's command to its named handler. Each field is bound to the model's
+// field of its row. Every handler is one call into the model. The window moves texts,
+// colours, values and focus, and draws; every rule, the error boundary and the first
+// activation's "once" are the model's.
 
 #include "Controls.h"
 #include "ElementalPower.h"
