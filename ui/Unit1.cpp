@@ -61,7 +61,7 @@ TForm1::TForm1(QWidget* parent)
 
     SetOuterGeometry(QRect(MainWindow.Left, MainWindow.Top, MainWindow.Width, MainWindow.Height));
     // The first focus goes to the first field in tab order (pure Force), its text selected.
-    QWidget* const first = WidgetOf(*this, *TabOrder(MainControls()).front());
+    QWidget* const first = WidgetOf(*this, *FirstFocus(MainControls()));
     first->setFocus(Qt::OtherFocusReason);
     if (auto* field = qobject_cast<TEdit*>(first))
         field->selectAll();
@@ -133,7 +133,7 @@ void TForm1::Display(const TControlRow& row)
     field->ShowModel();
     // A result of "Calculer" (the rank, a power) wider than its field shows its first
     // characters, as one reads a number; Qt would leave the view at its end.
-    if (row.Role.Kind == TRoleKind::Rank || row.Role.Kind == TRoleKind::Power)
+    if (IsResult(row.Role))
         field->home(false);
 }
 

@@ -215,7 +215,7 @@ void TForm1::Display(const TControlRow& row)
         SetWindowTextW(control, Wide(text).c_str());
         FDisplaying = false;
         // A result wider than its field shows its first characters, as one reads a number.
-        if (row.Role.Kind == TRoleKind::Rank || row.Role.Kind == TRoleKind::Power) {
+        if (IsResult(row.Role)) {
             SendMessageW(control, EM_SETSEL, 0, 0);
             SendMessageW(control, EM_SCROLLCARET, 0, 0);
         }
@@ -226,7 +226,7 @@ void TForm1::Display(const TControlRow& row)
 HWND TForm1::FirstFocus()
 {
     // Pure Force, its text selected.
-    HWND first = ControlOf(*this, *TabOrder(MainControls()).front());
+    HWND first = ControlOf(*this, *::FirstFocus(MainControls()));
     SendMessageW(first, EM_SETSEL, 0, -1);
     return first;
 }

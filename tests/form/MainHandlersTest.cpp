@@ -10,9 +10,9 @@ namespace {
 // A main window with every member and handler name a view's TForm1 has: each member
 // holds its own name, and each handler records its name when it runs, so that the table
 // can be checked against the rows without a window system.
+// clang-format off
 #define MEMBER(name) const char* name = #name;
-#define HANDLER(name)                                                                                                  \
-    void name() { Ran = #name; }
+#define HANDLER(name) void name() { Ran = #name; }
 struct TNamedForm {
     MEMBER(GroupBox1) MEMBER(GroupBox3) MEMBER(GroupBox4)
     MEMBER(Label1) MEMBER(Label2) MEMBER(Label3) MEMBER(Label4) MEMBER(Label5) MEMBER(Label6) MEMBER(Label7)
@@ -32,6 +32,7 @@ struct TNamedForm {
 
     std::string Ran;
 };
+// clang-format on
 #undef MEMBER
 #undef HANDLER
 
