@@ -25,7 +25,6 @@ public:
     int MaxValue() const { return FMaxValue; }
     int Progress() const { return FProgress; }
     QColor ForeColor() const { return FForeColor; }
-    QColor BackColor() const { return FBackColor; }
     int PercentDone() const;
 
     // The bounds always keep MinValue <= MaxValue: setting one past the other drags the

@@ -149,58 +149,6 @@ QWidget* TForm1::Control(TRole role) const
     return row ? WidgetOf(*this, *row) : nullptr;
 }
 
-TRole TForm1::RoleOf(const QWidget* control) const
-{
-    for (const TControlRow& row : MainControls()) {
-        if (WidgetOf(*this, row) == control)
-            return row.Role;
-    }
-    return {};
-}
-
-TEdit* TForm1::PureField(TStat stat) const
-{
-    return static_cast<TEdit*>(Control(PureRole(stat)));
-}
-
-TEdit* TForm1::BoostedField(TStat stat) const
-{
-    return static_cast<TEdit*>(Control(BoostedRole(stat)));
-}
-
-TEdit* TForm1::SpellField(TElement element) const
-{
-    return static_cast<TEdit*>(Control(SpellRole(element)));
-}
-
-TEdit* TForm1::PowerField(TElement element) const
-{
-    return static_cast<TEdit*>(Control(PowerRole(element)));
-}
-
-TGauge* TForm1::Gauge(TElement element) const
-{
-    return static_cast<TGauge*>(Control(GaugeRole(element)));
-}
-
-std::vector<QWidget*> TForm1::TabChain() const
-{
-    std::vector<QWidget*> chain;
-    for (const TControlRow* row : TabOrder(MainControls()))
-        chain.push_back(WidgetOf(*this, *row));
-    return chain;
-}
-
-std::vector<TEdit*> TForm1::Fields() const
-{
-    std::vector<TEdit*> fields;
-    for (QWidget* control : TabChain()) {
-        if (auto* field = qobject_cast<TEdit*>(control))
-            fields.push_back(field);
-    }
-    return fields;
-}
-
 void TForm1::FormActivate()
 {
     FModel.CopyPureToBoosted();

@@ -14,9 +14,7 @@
 #include "Form.h"
 #include "FormModel.h"
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -63,22 +61,10 @@ public:
     TGauge *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge7;
     TButton *Button1, *Button2, *Button3;
 
-    // Lookups by name and by role. Control returns nullptr for a name that is no row of
-    // MainControls() and for TRoleKind::None; RoleOf returns a role of kind None for a
-    // control that has none or is not in this window.
+    // Lookups by name and by role; nullptr for a name that is no row of MainControls()
+    // and for TRoleKind::None.
     QWidget* Control(std::string_view name) const;
     QWidget* Control(TRole role) const;
-    TRole RoleOf(const QWidget* control) const;
-    TEdit* PureField(TStat stat) const;
-    TEdit* BoostedField(TStat stat) const;
-    TEdit* SpellField(TElement element) const;
-    TEdit* PowerField(TElement element) const;
-    TGauge* Gauge(TElement element) const;
-
-    // The controls that Tab walks, in order (Shift+Tab walks them backwards).
-    std::vector<QWidget*> TabChain() const;
-    // Every entry field, in tab order.
-    std::vector<TEdit*> Fields() const;
 
 protected:
     bool event(QEvent* event) override;

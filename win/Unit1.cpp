@@ -313,14 +313,6 @@ HWND TForm1::Control(TRole role) const
     return row ? ControlOf(*this, *row) : nullptr;
 }
 
-std::vector<HWND> TForm1::TabChain() const
-{
-    std::vector<HWND> chain;
-    for (const TControlRow* row : TabOrder(MainControls()))
-        chain.push_back(ControlOf(*this, *row));
-    return chain;
-}
-
 void TForm1::FormActivate()
 {
     FModel.CopyPureToBoosted();

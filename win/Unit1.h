@@ -13,7 +13,6 @@
 #include "FormModel.h"
 
 #include <string_view>
-#include <vector>
 
 class TForm1 : public TForm {
 public:
@@ -61,8 +60,6 @@ public:
     // and for TRoleKind::None.
     HWND Control(std::string_view name) const;
     HWND Control(TRole role) const;
-    // The controls that Tab walks, in order (Shift+Tab walks them backwards).
-    std::vector<HWND> TabChain() const;
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -49,12 +49,7 @@ bool HasFace(HFONT font)
 
 } // namespace
 
-bool WindowFontResourceLoaded()
-{
-    return LoadFontResource();
-}
-
-HFONT CreateWindowFont(UINT dpi, bool aliased)
+HFONT CreateWindowFont(UINT dpi)
 {
     LoadFontResource();
     LOGFONTW font = {};
@@ -62,7 +57,7 @@ HFONT CreateWindowFont(UINT dpi, bool aliased)
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
-    font.lfQuality = aliased ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
+    font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     static_assert(sizeof FontFace <= LF_FACESIZE, "the face's name fits LOGFONTW's");
     std::wcscpy(font.lfFaceName, FaceName().c_str());
