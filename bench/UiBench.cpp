@@ -33,7 +33,7 @@ void BM_Calculer(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         for (const TElement element : AllElements)
-            form1.SpellField(element)->SetFieldText(spells[round][Index(element)]);
+            static_cast<TEdit*>(form1.Control(SpellRole(element)))->SetFieldText(spells[round][Index(element)]);
         round ^= 1;
         form1.Button2Click();
         form1.repaint(); // paint now, as the event loop would next

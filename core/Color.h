@@ -7,6 +7,7 @@
 
 enum TColor : uint32_t {
     clBlack = 0x00000000u,
+    clWhite = 0x00FFFFFFu,
     clGreen = 0x00008000u, // red 0, green 128, blue 0
     clRed = 0x000000FFu,
     clBlue = 0x00FF0000u,

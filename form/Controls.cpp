@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 const TWindowRow MainWindow = {"Form1", "Estimation de la puissance d'un perso :", 192, 107, 581, 505, 557, 465};
@@ -142,6 +143,12 @@ std::vector<const TControlRow*> TabOrder(std::span<const TControlRow> rows)
     return order;
 }
 
+const TControlRow* FirstFocus(std::span<const TControlRow> rows)
+{
+    const std::vector<const TControlRow*> order = TabOrder(rows);
+    return order.empty() ? nullptr : order.front();
+}
+
 namespace {
 
 // The characters of UTF-8 `text`: the bytes that begin one.
@@ -202,6 +209,19 @@ std::vector<std::string_view> WrappedLines(const TControlRow& row)
 std::string GaugeText(int percent)
 {
     return std::to_string(percent) + "%";
+}
+
+int GaugeFilledWidth(int innerWidth, int percent)
+{
+    if (innerWidth <= 0)
+        return 0;
+    // 64 bits so that a very wide gauge cannot overflow the product.
+    return static_cast<int>(static_cast<int64_t>(innerWidth) * std::clamp(percent, 0, 100) / 100);
+}
+
+int GaugeFrameWidth(double scale)
+{
+    return std::max(1, static_cast<int>(std::lround(scale)));
 }
 
 std::string_view LongestCaption()

@@ -59,6 +59,13 @@ constexpr TRole RankRole()
     return {TRoleKind::Rank, 0};
 }
 
+// A result of "Calculer" (the rank, a power): a field that shows its first characters
+// when its text is wider than it, as one reads a number.
+constexpr bool IsResult(TRole role)
+{
+    return role.Kind == TRoleKind::Rank || role.Kind == TRoleKind::Power;
+}
+
 // What pressing a button does; every view binds a button by its command, not by its name.
 enum class TCommand : uint8_t {
     None,
@@ -101,9 +108,13 @@ struct TWindowRow {
     int ExtentRight, ExtentBottom;
 };
 
-// The window font: 11 pixels, whose text is 13 pixels high.
+// The window font: 11 pixels of FontFace, whose text is 13 pixels high. The layout's
+// places and sizes were measured with it; in it, the longest caption (LongestCaption())
+// is LongestCaptionWidth pixels wide, against which a substitute face is narrowed.
+inline constexpr char FontFace[] = "DejaVu Sans Condensed";
 inline constexpr int FontPixelSize = 11;
 inline constexpr int TextHeight = 13;
+inline constexpr int LongestCaptionWidth = 179;
 
 // The y of a group's frame line for a window font whose text is `textHeight` pixels high:
 // half the text height, less one (5 for a 13-pixel text).
@@ -125,6 +136,21 @@ std::vector<std::string_view> WrappedLines(const TControlRow& row);
 // The text a gauge shows for a percentage: "91%".
 std::string GaugeText(int percent);
 
+// A gauge is a frame of GaugeFrameColor around a back of GaugeBackColor, whatever the
+// desktop's scheme, with a bar of its row's colour over the back from the left.
+inline constexpr TColor GaugeFrameColor = clBlack;
+inline constexpr TColor GaugeBackColor = clWhite;
+
+// The width in whole pixels of the bar inside a frame whose inside is innerWidth pixels
+// wide, for a percentage of 0..100 (values outside are taken as the nearest bound):
+// the widest bar that does not exceed the percentage; 0 for an inside of no width.
+int GaugeFilledWidth(int innerWidth, int percent);
+
+// The frame's thickness in device pixels on a screen of `scale` device pixels per pixel
+// (a dpi over 96): the scale rounded to the nearest whole number, a half upwards, and
+// never less than 1.
+int GaugeFrameWidth(double scale);
+
 // The longest caption of the two windows (in bytes of UTF-8): the one that needs the
 // widest place in any font, against which a substitute face is narrowed.
 std::string_view LongestCaption();
@@ -145,3 +171,6 @@ const TControlRow* FindControl(std::span<const TControlRow> rows, std::string_vi
 const TControlRow* FindControl(std::span<const TControlRow> rows, TRole role);
 // The rows that Tab reaches, in tab order (Shift+Tab walks them backwards).
 std::vector<const TControlRow*> TabOrder(std::span<const TControlRow> rows);
+// The control that takes the focus when its window first shows: the first that Tab
+// reaches; nullptr if no row takes the focus.
+const TControlRow* FirstFocus(std::span<const TControlRow> rows);

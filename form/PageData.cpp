@@ -212,6 +212,7 @@ std::string_view ColorName(TColor color)
 {
     switch (color) {
     case clBlack: return "clBlack";
+    case clWhite: return "clWhite";
     case clGreen: return "clGreen";
     case clRed: return "clRed";
     case clBlue: return "clBlue";

@@ -60,8 +60,8 @@ QWidget* Create(const TControlRow& row, const QRect& place, const QString& text,
     case TControlKind::Button: return new TButton(text, parent);
     case TControlKind::Memo: return CreateMemo(row, text, parent);
     case TControlKind::Edit: {
+        // Its text is its model's, shown when the window binds it.
         auto* field = new TEdit(parent);
-        field->setText(text);
         field->setReadOnly(row.Options & ReadOnly);
         return field;
     }

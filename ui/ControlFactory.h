@@ -11,6 +11,7 @@
 class QWidget;
 
 // `text` is the control's first text: the row's own, or what the window puts there (the
-// credits, for the about window's memo). A label that is not Wrapped is sized to its
-// text in `parent`'s font and keeps the row's right edge.
+// credits, for the about window's memo); an entry field shows its model's instead, once
+// bound (TEdit::Bind). A label that is not Wrapped is sized to its text in `parent`'s
+// font and keeps the row's right edge.
 QWidget* CreateControl(const TControlRow& row, const QString& text, QWidget* parent);

@@ -25,7 +25,6 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     // The style's own frame gives way to the sunken border painted here.
     setFrame(false);
     setTextMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
-    UpdateColors();
     // textChanged, not textEdited: an undo from the context menu reports only the former.
     // It is the one connection, so no other slot can see a stale text after a nested
     // rule has changed it, and programmatic writes are blocked below, so what arrives
@@ -39,21 +38,9 @@ void TEdit::Bind(TEntryField& model)
     ShowModel();
 }
 
-std::string TEdit::FieldText() const
-{
-    if (FModel)
-        return FModel->Text();
-    return text().toStdString();
-}
-
 void TEdit::SetFieldText(const std::string& value)
 {
-    if (FModel) {
-        FModel->SetText(value);
-    } else {
-        const QSignalBlocker blocker(this);
-        setText(QString::fromStdString(value));
-    }
+    FModel->SetText(value);
     // A number wider than the field shows its first characters, as one reads it; Qt
     // would leave the caret, and the view, at its end.
     home(false);
@@ -61,7 +48,7 @@ void TEdit::SetFieldText(const std::string& value)
 
 TColor TEdit::FontColor() const
 {
-    return FModel ? FModel->FontColor() : clWindowText;
+    return FModel->FontColor();
 }
 
 void TEdit::ShowModel()
@@ -78,7 +65,7 @@ void TEdit::UpdateColors()
 {
     QPalette colors = palette();
     const QPalette standard = QApplication::palette(this);
-    const QColor text = QtColor(FModel ? FModel->FontColor() : clWindowText, this);
+    const QColor text = QtColor(FModel->FontColor(), this);
     colors.setColor(QPalette::Text, text);
     // The selection shows only while the field has the focus: elsewhere it is drawn in
     // the field's own colours, so nothing marks it (also while the window is inactive,
@@ -94,8 +81,6 @@ void TEdit::UpdateColors()
 
 void TEdit::TextChangedByUser(const QString& value)
 {
-    if (!FModel)
-        return;
     // Retyping the character that a selection held signals a change without one.
     std::string text = value.toStdString();
     if (text == FModel->Text())

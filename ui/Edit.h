@@ -1,11 +1,12 @@
 #pragma once
-// A one-line entry field. Bound to a TEntryField, the model and the widget are one field:
-// the user's edits (typing, deleting, cutting, pasting, undoing) reach the model as one
-// change each, and the model's assignments and colour changes show when its owner calls
-// ShowModel (from the model's display hook), without an echo back into the model.
-// Unbound, it is a plain field whose text a handler reads and writes. Entering it by the keyboard selects its whole
-// text; a click does not. It has a sunken 3D border, shows its selection only while it has the focus, shows the first
-// characters of a text a handler wrote, and has its context menu in French.
+// A one-line entry field, bound to a TEntryField before it is shown: the model and the
+// widget are one field. The user's edits (typing, deleting, cutting, pasting, undoing)
+// reach the model as one change each, and the model's assignments and colour changes show
+// when its owner calls ShowModel (from the model's display hook), without an echo back
+// into the model; its text is the model's from the binding on. Entering it by the keyboard
+// selects its whole text; a click does not. It has a sunken 3D border, shows its selection
+// only while it has the focus, shows the first characters of a text a handler wrote, and
+// has its context menu in French.
 
 #include "EntryField.h"
 
@@ -18,12 +19,11 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
+    // Binds the field to `model` and shows it.
     void Bind(TEntryField& model);
     TEntryField* Model() const { return FModel; }
 
-    // The text as UTF-8, the form the rules read; from the model when bound.
-    std::string FieldText() const;
-    // A handler's write; through the model when bound, so that its rules run.
+    // A handler's write, through the model, so that its rules run.
     void SetFieldText(const std::string& text);
 
     TColor FontColor() const;

@@ -1,7 +1,5 @@
 #include "Gauges.h"
 
-#include "Controls.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
@@ -9,14 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-
-int GaugeFilledWidth(int innerWidth, int percent)
-{
-    if (innerWidth <= 0)
-        return 0;
-    // 64 bits so that a very wide gauge cannot overflow the product.
-    return static_cast<int>(static_cast<int64_t>(innerWidth) * std::clamp(percent, 0, 100) / 100);
-}
 
 namespace {
 
@@ -164,10 +154,10 @@ QImage TGauge::Compose(qreal devicePixelRatio) const
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    image.fill(Qt::black);
+    image.fill(QColor(Red(GaugeFrameColor), Green(GaugeFrameColor), Blue(GaugeFrameColor)));
 
     // The fills work in device pixels; the ratio is set on the image at the end.
-    const int frame = std::max(1, qRound(ratio));
+    const int frame = GaugeFrameWidth(ratio);
     const QRect inner = QRect(QPoint(0, 0), size).adjusted(frame, frame, -frame, -frame);
     if (inner.isEmpty()) {
         image.setDevicePixelRatio(ratio);

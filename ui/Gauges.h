@@ -1,20 +1,19 @@
 #pragma once
-// TGauge is a horizontal bar gauge: a black 1-pixel frame around a background, a bar
-// filled from the left in proportion to Progress within [MinValue, MaxValue], and the
-// whole percentage written in the middle by inverting the pixels under the glyphs.
+// TGauge is a horizontal bar gauge: a 1-pixel frame around a background (form/Controls.h
+// gives both colours and the frame's width at any scale), a bar filled from the left in
+// proportion to Progress within [MinValue, MaxValue], and the whole percentage written
+// in the middle by inverting the pixels under the glyphs.
 // It never takes the focus and lays nothing out: its owner sets its geometry.
 // It has no signals and accepts no input; it only shows a value.
 // Assistive technologies see it as a read-only progress bar: its value is Progress
 // within [MinValue, MaxValue], its text the percentage drawn, its name the one its
 // owner gives with setAccessibleName.
 
+#include "Controls.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
-
-// Width in whole pixels of the filled part of a bar whose inside is innerWidth pixels
-// wide, for a percentage of 0..100 (values outside are taken as the nearest bound).
-int GaugeFilledWidth(int innerWidth, int percent);
 
 class TGauge : public QWidget {
     Q_OBJECT
@@ -26,7 +25,6 @@ public:
     int MaxValue() const { return FMaxValue; }
     int Progress() const { return FProgress; }
     QColor ForeColor() const { return FForeColor; }
-    QColor BackColor() const { return FBackColor; }
     int PercentDone() const;
 
     // The bounds always keep MinValue <= MaxValue: setting one past the other drags the
@@ -60,5 +58,5 @@ private:
     int FMaxValue = 100;
     int FProgress = 0;
     QColor FForeColor = QColor(0, 0, 0);
-    QColor FBackColor = QColor(255, 255, 255);
+    QColor FBackColor = QColor(Red(GaugeBackColor), Green(GaugeBackColor), Blue(GaugeBackColor));
 };

@@ -15,15 +15,7 @@ void TModalForm::SetModalResult(int result)
 
 void TModalForm::FocusActiveControl()
 {
-    QWidget* control = FActiveControl;
-    if (!control) {
-        // First showing: the first control in tab order that takes the focus.
-        control = nextInFocusChain();
-        while (control && control != this && !(control->focusPolicy() & Qt::TabFocus))
-            control = control->nextInFocusChain();
-        if (control == this)
-            control = nullptr;
-    }
+    QWidget* const control = FActiveControl ? FActiveControl : FFirstFocus;
     if (control)
         control->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -21,17 +21,21 @@ public:
     // A value other than 0 ends the modal showing.
     void SetModalResult(int result);
 
-    // The control that last had the focus here, or the first in tab order.
+    // The control that last had the focus here, or the first focus (SetFirstFocus).
     void FocusActiveControl();
 
 signals:
     void ModalEnded();
 
 protected:
+    // The control that takes the focus at the first showing.
+    void SetFirstFocus(QWidget* control) { FFirstFocus = control; }
+
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     int FModalResult = 0;
+    QPointer<QWidget> FFirstFocus;
     QPointer<QWidget> FActiveControl;
 };

@@ -6,6 +6,7 @@
 #include "Edit.h"
 #include "Gauges.h"
 #include "GroupBox.h"
+#include "MainHandlers.h"
 #include "Unit2.h"
 #include "WindowFont.h"
 
@@ -25,84 +26,20 @@ namespace {
 // clang-format off
 using TMember = std::variant<TGroupBox* TForm1::*, QLabel* TForm1::*, TEdit* TForm1::*, TGauge* TForm1::*,
                              TButton* TForm1::*>;
-
-using F = TForm1;
-
-// The window's side of each row of MainControls(): the member that holds the control,
-// and a statistic field's change handler.
-struct TAttachment {
-    const char* Name;
-    TMember Member;
-    void (F::*Change)() = nullptr;
-};
 // clang-format on
 
-// The control's name and its member, written once.
-#define CONTROL(member) #member, &F::member
-
-// clang-format off
-const TAttachment Attachments[] = {
-    {CONTROL(GroupBox1)}, {CONTROL(GroupBox3)}, {CONTROL(GroupBox4)},
-
-    {CONTROL(Label1)}, {CONTROL(Label2)}, {CONTROL(Label3)}, {CONTROL(Label4)}, {CONTROL(Label5)},
-    {CONTROL(Label6)}, {CONTROL(Label7)},
-    {CONTROL(Label20)}, {CONTROL(Label21)}, {CONTROL(Label22)}, {CONTROL(Label23)}, {CONTROL(Label24)},
-    {CONTROL(Label26)}, {CONTROL(Label46)}, {CONTROL(Label47)},
-    {CONTROL(Label28)}, {CONTROL(Label29)}, {CONTROL(Label30)}, {CONTROL(Label31)}, {CONTROL(Label32)},
-    {CONTROL(Label45)},
-
-    {CONTROL(Gauge1)}, {CONTROL(Gauge2)}, {CONTROL(Gauge3)}, {CONTROL(Gauge4)}, {CONTROL(Gauge5)}, {CONTROL(Gauge7)},
-
-    {CONTROL(Edit1), &F::Edit1Change},
-    {CONTROL(Edit2), &F::Edit2Change},
-    {CONTROL(Edit3), &F::Edit3Change},
-    {CONTROL(Edit4), &F::Edit4Change},
-    {CONTROL(Edit5), &F::Edit5Change},
-    {CONTROL(Edit6), &F::Edit6Change},
-    {CONTROL(Edit7), &F::Edit7Change},
-    {CONTROL(Edit8), &F::Edit8Change},
-    {CONTROL(Edit9), &F::Edit9Change},
-    {CONTROL(Edit10), &F::Edit10Change},
-    {CONTROL(Edit11)}, {CONTROL(Edit12)}, {CONTROL(Edit13)}, {CONTROL(Edit14)}, {CONTROL(Edit15)},
-    {CONTROL(Edit30)}, {CONTROL(Edit39)},
-    {CONTROL(Edit32)}, {CONTROL(Edit33)}, {CONTROL(Edit34)}, {CONTROL(Edit35)}, {CONTROL(Edit37)},
-    {CONTROL(Edit38)},
-
-    {CONTROL(Button1)}, {CONTROL(Button2)}, {CONTROL(Button3)},
-};
-// clang-format on
-
-#undef CONTROL
-
-const TAttachment* AttachmentOf(std::string_view name)
+const TMainAttachment<TForm1, TMember>* AttachmentOf(std::string_view name)
 {
-    for (const TAttachment& attachment : Attachments) {
-        if (attachment.Name == name)
-            return &attachment;
-    }
-    return nullptr;
+    return MainAttachment<TForm1, TMember>(name);
 }
 
 // The widget a row created in `form`; nullptr for a row the window does not attach.
 QWidget* WidgetOf(const TForm1& form, const TControlRow& row)
 {
-    const TAttachment* attachment = AttachmentOf(row.Name);
+    const auto* attachment = AttachmentOf(row.Name);
     if (!attachment)
         return nullptr;
     return std::visit([&form](auto member) -> QWidget* { return form.*member; }, attachment->Member);
-}
-
-// The handler of a button's command in this window.
-void (F::*CommandHandler(TCommand command))()
-{
-    switch (command) {
-    case TCommand::Quit: return &F::Button1Click;
-    case TCommand::Calculate: return &F::Button2Click;
-    case TCommand::About: return &F::Button3Click;
-    case TCommand::Close:
-    case TCommand::None: break;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -124,7 +61,7 @@ TForm1::TForm1(QWidget* parent)
 
     SetOuterGeometry(QRect(MainWindow.Left, MainWindow.Top, MainWindow.Width, MainWindow.Height));
     // The first focus goes to the first field in tab order (pure Force), its text selected.
-    QWidget* const first = WidgetOf(*this, *TabOrder(MainControls()).front());
+    QWidget* const first = WidgetOf(*this, *FirstFocus(MainControls()));
     first->setFocus(Qt::OtherFocusReason);
     if (auto* field = qobject_cast<TEdit*>(first))
         field->selectAll();
@@ -156,7 +93,7 @@ void TForm1::CreateControls()
 
     // Groups come first in the table, so each parent exists before its children.
     for (const TControlRow& row : MainControls()) {
-        const TAttachment* attachment = AttachmentOf(row.Name);
+        const auto* attachment = AttachmentOf(row.Name);
         if (!attachment)
             continue; // a row this window lacks; a test checks that there is none
         QWidget* const parent = row.Parent == TParent::ClientArea ? FCanvas : Control(ParentName(row.Parent));
@@ -170,7 +107,7 @@ void TForm1::CreateControls()
             field->Bind(*FModel.Field(row.Name));
         if (attachment->Change)
             FModel.BindChange(row.Name, [this, handler = attachment->Change] { (this->*handler)(); });
-        if (const auto handler = CommandHandler(row.Command)) {
+        if (const auto handler = CommandHandler<TForm1>(row.Command)) {
             connect(static_cast<TButton*>(created), &QPushButton::clicked, this,
                     [this, handler] { FModel.Protect([this, handler] { (this->*handler)(); }); });
         }
@@ -196,7 +133,7 @@ void TForm1::Display(const TControlRow& row)
     field->ShowModel();
     // A result of "Calculer" (the rank, a power) wider than its field shows its first
     // characters, as one reads a number; Qt would leave the view at its end.
-    if (row.Role.Kind == TRoleKind::Rank || row.Role.Kind == TRoleKind::Power)
+    if (IsResult(row.Role))
         field->home(false);
 }
 
@@ -210,58 +147,6 @@ QWidget* TForm1::Control(TRole role) const
 {
     const TControlRow* row = FindControl(MainControls(), role);
     return row ? WidgetOf(*this, *row) : nullptr;
-}
-
-TRole TForm1::RoleOf(const QWidget* control) const
-{
-    for (const TControlRow& row : MainControls()) {
-        if (WidgetOf(*this, row) == control)
-            return row.Role;
-    }
-    return {};
-}
-
-TEdit* TForm1::PureField(TStat stat) const
-{
-    return static_cast<TEdit*>(Control(PureRole(stat)));
-}
-
-TEdit* TForm1::BoostedField(TStat stat) const
-{
-    return static_cast<TEdit*>(Control(BoostedRole(stat)));
-}
-
-TEdit* TForm1::SpellField(TElement element) const
-{
-    return static_cast<TEdit*>(Control(SpellRole(element)));
-}
-
-TEdit* TForm1::PowerField(TElement element) const
-{
-    return static_cast<TEdit*>(Control(PowerRole(element)));
-}
-
-TGauge* TForm1::Gauge(TElement element) const
-{
-    return static_cast<TGauge*>(Control(GaugeRole(element)));
-}
-
-std::vector<QWidget*> TForm1::TabChain() const
-{
-    std::vector<QWidget*> chain;
-    for (const TControlRow* row : TabOrder(MainControls()))
-        chain.push_back(WidgetOf(*this, *row));
-    return chain;
-}
-
-std::vector<TEdit*> TForm1::Fields() const
-{
-    std::vector<TEdit*> fields;
-    for (QWidget* control : TabChain()) {
-        if (auto* field = qobject_cast<TEdit*>(control))
-            fields.push_back(field);
-    }
-    return fields;
 }
 
 void TForm1::FormActivate()

@@ -2,21 +2,19 @@
 // The main window: three groups of fields, six bar gauges and three buttons, a view on
 // the window's model (form/FormModel.h), which it owns. Every control is one row of
 // MainControls() (form/Controls.h: place, text, tab position, accessible name, role,
-// command), which every view reads; the window's own table in Unit1.cpp attaches each
-// row to its member and each statistic field's change to its named handler. Each field
-// is bound to the model's field of its row; the buttons are bound by their command. Every
-// handler is one call into the model. The window moves texts, colours, values and
-// focus, and draws; every rule, the error boundary and the first activation's "once"
-// are the model's.
+// command), which every view reads; the table every view's main window shares
+// (form/MainHandlers.h) attaches each row to its member, each statistic field's change
+// and each button's command to its named handler. Each field is bound to the model's
+// field of its row. Every handler is one call into the model. The window moves texts,
+// colours, values and focus, and draws; every rule, the error boundary and the first
+// activation's "once" are the model's.
 
 #include "Controls.h"
 #include "ElementalPower.h"
 #include "Form.h"
 #include "FormModel.h"
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -63,22 +61,10 @@ public:
     TGauge *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge7;
     TButton *Button1, *Button2, *Button3;
 
-    // Lookups by name and by role. Control returns nullptr for a name that is no row of
-    // MainControls() and for TRoleKind::None; RoleOf returns a role of kind None for a
-    // control that has none or is not in this window.
+    // Lookups by name and by role; nullptr for a name that is no row of MainControls()
+    // and for TRoleKind::None.
     QWidget* Control(std::string_view name) const;
     QWidget* Control(TRole role) const;
-    TRole RoleOf(const QWidget* control) const;
-    TEdit* PureField(TStat stat) const;
-    TEdit* BoostedField(TStat stat) const;
-    TEdit* SpellField(TElement element) const;
-    TEdit* PowerField(TElement element) const;
-    TGauge* Gauge(TElement element) const;
-
-    // The controls that Tab walks, in order (Shift+Tab walks them backwards).
-    std::vector<QWidget*> TabChain() const;
-    // Every entry field, in tab order.
-    std::vector<TEdit*> Fields() const;
 
 protected:
     bool event(QEvent* event) override;

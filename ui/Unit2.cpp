@@ -22,6 +22,8 @@ TForm2::TForm2(QWidget* parent) : TModalForm(parent)
         // The memo's text is the credits.
         const QString text = QString::fromUtf8(row->Kind == TControlKind::Memo ? CreditsText() : row->Text);
         QWidget* const created = CreateControl(*row, text, this);
+        if (row == FirstFocus(AboutControls()))
+            SetFirstFocus(created);
         if (row->Kind == TControlKind::Memo)
             Memo1 = static_cast<QPlainTextEdit*>(created);
         if (row->Command == TCommand::Close) {

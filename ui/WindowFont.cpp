@@ -13,7 +13,7 @@ QFont WindowFont()
     // The layout was drawn for text 13 pixels high: a sans-serif face whose text is that
     // high at 11 pixels, and narrow enough for the labels' widths. The package depends on
     // the font package that holds it.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    QFont font(QString::fromLatin1(FontFace));
     font.setPixelSize(FontPixelSize);
     font.setStyleHint(QFont::SansSerif);
     if (QFontInfo(font).family() == font.family())
@@ -23,8 +23,7 @@ QFont WindowFont()
     // its place is often wider or taller: the rank label would need a third line and the
     // labels would grow past their groups' edges. So the face found is made no taller
     // than the layout's text height and narrowed until the longest caption is no wider
-    // than with DejaVu Sans Condensed, where it is 179 pixels.
-    constexpr int LongestCaptionWidth = 179;
+    // than in the layout's face.
     const QString longestCaption = QString::fromUtf8(LongestCaption());
     while (font.pixelSize() > 6 && QFontMetrics(font).height() > TextHeight)
         font.setPixelSize(font.pixelSize() - 1);

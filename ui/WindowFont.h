@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-// DejaVu Sans Condensed at 11 pixels where it is installed. Elsewhere the face Qt finds
-// in its place, made no taller than 13 pixels a line and narrowed until the longest
-// caption of the main window is no wider than with DejaVu Sans Condensed.
+// The layout's face (FontFace) at FontPixelSize where it is installed. Elsewhere the face
+// Qt finds in its place, made no taller than TextHeight a line and narrowed until the
+// longest caption is no wider than LongestCaptionWidth, its width in the layout's face.
 QFont WindowFont();

@@ -24,7 +24,7 @@ ATOM FormClass(WNDPROC proc)
         formClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
         formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         formClass.lpszClassName = FormClassName;
-        // None until the program carries its icon.
+        // None in a program without the icon resource (the test programs).
         formClass.hIcon = static_cast<HICON>(
             LoadImageW(instance, MAKEINTRESOURCEW(IDI_PUISSANCE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
         formClass.hIconSm =

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 
 #include "Controls.h"
+#include "Form.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -93,15 +94,15 @@ void Paint(HWND gauge, HDC target)
     if (!image.Valid() || !mask.Valid())
         return;
     const UINT dpi = GetDpiForWindow(gauge);
-    const int frame = std::max(1, MulDiv(1, static_cast<int>(dpi ? dpi : 96), 96));
+    const int frame = GaugeFrameWidth((dpi ? dpi : 96) / 96.0);
     const int percent = static_cast<int>(Word(gauge, PercentIndex));
-    Fill(image.Dc, client, RGB(0, 0, 0));
+    Fill(image.Dc, client, ColorRef(GaugeFrameColor));
     const RECT inner = {frame, frame, width - frame, height - frame};
     if (inner.right <= inner.left || inner.bottom <= inner.top) {
         BitBlt(target, 0, 0, width, height, image.Dc, 0, 0, SRCCOPY);
         return;
     }
-    Fill(image.Dc, inner, RGB(255, 255, 255));
+    Fill(image.Dc, inner, ColorRef(GaugeBackColor));
     const int filled = GaugeFilledWidth(inner.right - inner.left, percent);
     if (filled > 0) {
         const RECT bar = {inner.left, inner.top, inner.left + filled, inner.bottom};
@@ -162,13 +163,6 @@ LRESULT CALLBACK GaugeProc(HWND gauge, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 } // namespace
-
-int GaugeFilledWidth(int innerWidth, int percent)
-{
-    if (innerWidth <= 0)
-        return 0;
-    return static_cast<int>(static_cast<int64_t>(innerWidth) * std::clamp(percent, 0, 100) / 100);
-}
 
 const wchar_t* GaugeClassName()
 {

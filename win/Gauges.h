@@ -1,9 +1,10 @@
 #pragma once
-// The bar gauge, a window class of its own ("PuissanceGauge"): a black frame, a white
-// back, a bar of the row's colour filled to the percentage from the left, and the
-// percentage's text (GaugeText) centred and inverted over both, pixel by pixel, so that
-// it reads over the bar and the back alike. Drawn in device pixels at any dpi: the frame
-// is one pixel per 96 dpi, the text in the window font without smoothing.
+// The bar gauge, a window class of its own ("PuissanceGauge"): a frame and a back of the
+// gauge's colours, a bar of the row's colour filled to the percentage from the left
+// (GaugeFilledWidth), and the percentage's text (GaugeText) centred and inverted over
+// both, pixel by pixel, so that it reads over the bar and the back alike. Drawn in device
+// pixels at any dpi: the frame is GaugeFrameWidth thick, the text in the window font
+// without smoothing.
 
 #include "Windows.h"
 
@@ -14,6 +15,3 @@ const wchar_t* GaugeClassName();
 void SetGaugeColor(HWND gauge, COLORREF color);
 void SetGaugePercent(HWND gauge, int percent);
 int GaugePercent(HWND gauge);
-
-// The width of the bar inside a frame whose inside is `innerWidth` pixels wide.
-int GaugeFilledWidth(int innerWidth, int percent);

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ControlFactory.h"
 #include "Gauges.h"
+#include "MainHandlers.h"
 #include "Text.h"
 #include "Unit2.h"
 #include "WindowFont.h"
@@ -14,80 +15,18 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-using F = TForm1;
+using TMember = HWND TForm1::*;
 
-// The window's side of each row of MainControls(): the member that holds the control,
-// and a statistic field's change handler.
-struct TAttachment {
-    const char* Name;
-    HWND F::*Member;
-    void (F::*Change)() = nullptr;
-};
-
-// The control's name and its member, written once.
-#define CONTROL(member) #member, &F::member
-
-// clang-format off
-const TAttachment Attachments[] = {
-    {CONTROL(GroupBox1)}, {CONTROL(GroupBox3)}, {CONTROL(GroupBox4)},
-
-    {CONTROL(Label1)}, {CONTROL(Label2)}, {CONTROL(Label3)}, {CONTROL(Label4)}, {CONTROL(Label5)},
-    {CONTROL(Label6)}, {CONTROL(Label7)},
-    {CONTROL(Label20)}, {CONTROL(Label21)}, {CONTROL(Label22)}, {CONTROL(Label23)}, {CONTROL(Label24)},
-    {CONTROL(Label26)}, {CONTROL(Label46)}, {CONTROL(Label47)},
-    {CONTROL(Label28)}, {CONTROL(Label29)}, {CONTROL(Label30)}, {CONTROL(Label31)}, {CONTROL(Label32)},
-    {CONTROL(Label45)},
-
-    {CONTROL(Gauge1)}, {CONTROL(Gauge2)}, {CONTROL(Gauge3)}, {CONTROL(Gauge4)}, {CONTROL(Gauge5)}, {CONTROL(Gauge7)},
-
-    {CONTROL(Edit1), &F::Edit1Change},
-    {CONTROL(Edit2), &F::Edit2Change},
-    {CONTROL(Edit3), &F::Edit3Change},
-    {CONTROL(Edit4), &F::Edit4Change},
-    {CONTROL(Edit5), &F::Edit5Change},
-    {CONTROL(Edit6), &F::Edit6Change},
-    {CONTROL(Edit7), &F::Edit7Change},
-    {CONTROL(Edit8), &F::Edit8Change},
-    {CONTROL(Edit9), &F::Edit9Change},
-    {CONTROL(Edit10), &F::Edit10Change},
-    {CONTROL(Edit11)}, {CONTROL(Edit12)}, {CONTROL(Edit13)}, {CONTROL(Edit14)}, {CONTROL(Edit15)},
-    {CONTROL(Edit30)}, {CONTROL(Edit39)},
-    {CONTROL(Edit32)}, {CONTROL(Edit33)}, {CONTROL(Edit34)}, {CONTROL(Edit35)}, {CONTROL(Edit37)},
-    {CONTROL(Edit38)},
-
-    {CONTROL(Button1)}, {CONTROL(Button2)}, {CONTROL(Button3)},
-};
-// clang-format on
-
-#undef CONTROL
-
-const TAttachment* AttachmentOf(std::string_view name)
+const TMainAttachment<TForm1, TMember>* AttachmentOf(std::string_view name)
 {
-    for (const TAttachment& attachment : Attachments) {
-        if (attachment.Name == name)
-            return &attachment;
-    }
-    return nullptr;
+    return MainAttachment<TForm1, TMember>(name);
 }
 
 // The control a row created in `form`; nullptr for a row the window does not attach.
 HWND ControlOf(const TForm1& form, const TControlRow& row)
 {
-    const TAttachment* attachment = AttachmentOf(row.Name);
+    const auto* attachment = AttachmentOf(row.Name);
     return attachment ? form.*(attachment->Member) : nullptr;
-}
-
-// The handler of a button's command in this window.
-void (F::*CommandHandler(TCommand command))()
-{
-    switch (command) {
-    case TCommand::Quit: return &F::Button1Click;
-    case TCommand::Calculate: return &F::Button2Click;
-    case TCommand::About: return &F::Button3Click;
-    case TCommand::Close:
-    case TCommand::None: break;
-    }
-    return nullptr;
 }
 
 // Z order: the controls Tab reaches in tab order, then the labels and gauges, the groups
@@ -144,7 +83,7 @@ void TForm1::CreateControls()
 {
     const std::span<const TControlRow> rows = MainControls();
     for (const TControlRow* row : CreationOrder()) {
-        const TAttachment* attachment = AttachmentOf(row->Name);
+        const auto* attachment = AttachmentOf(row->Name);
         if (!attachment)
             continue; // a row this window lacks; a test checks that there is none
         const int id = FirstControlId + static_cast<int>(row - rows.data());
@@ -276,7 +215,7 @@ void TForm1::Display(const TControlRow& row)
         SetWindowTextW(control, Wide(text).c_str());
         FDisplaying = false;
         // A result wider than its field shows its first characters, as one reads a number.
-        if (row.Role.Kind == TRoleKind::Rank || row.Role.Kind == TRoleKind::Power) {
+        if (IsResult(row.Role)) {
             SendMessageW(control, EM_SETSEL, 0, 0);
             SendMessageW(control, EM_SCROLLCARET, 0, 0);
         }
@@ -287,7 +226,7 @@ void TForm1::Display(const TControlRow& row)
 HWND TForm1::FirstFocus()
 {
     // Pure Force, its text selected.
-    HWND first = ControlOf(*this, *TabOrder(MainControls()).front());
+    HWND first = ControlOf(*this, *::FirstFocus(MainControls()));
     SendMessageW(first, EM_SETSEL, 0, -1);
     return first;
 }
@@ -313,7 +252,7 @@ LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (HIWORD(wParam) == BN_CLICKED && row->Kind == TControlKind::Button) {
-            if (const auto handler = CommandHandler(row->Command))
+            if (const auto handler = CommandHandler<TForm1>(row->Command))
                 FModel.Protect([this, handler] { (this->*handler)(); });
             return 0;
         }
@@ -372,14 +311,6 @@ HWND TForm1::Control(TRole role) const
 {
     const TControlRow* row = FindControl(MainControls(), role);
     return row ? ControlOf(*this, *row) : nullptr;
-}
-
-std::vector<HWND> TForm1::TabChain() const
-{
-    std::vector<HWND> chain;
-    for (const TControlRow* row : TabOrder(MainControls()))
-        chain.push_back(ControlOf(*this, *row));
-    return chain;
 }
 
 void TForm1::FormActivate()

@@ -2,18 +2,17 @@
 // The main window: three groups of fields, six bar gauges and three buttons, a view on
 // the window's model (form/FormModel.h), which it owns. Every control is one row of
 // MainControls(), made by the control factory in tab order (tab order is Z order), the
-// labels and gauges after, the groups last; the window's own table in Unit1.cpp attaches
-// each row to its member and each statistic field's change to its named handler. Every
-// handler is one call into the model. The window moves texts, colours, values and focus,
-// and draws; every rule, the error boundary and the first activation's "once" are the
-// model's.
+// labels and gauges after, the groups last; the table every view's main window shares
+// (form/MainHandlers.h) attaches each row to its member, each statistic field's change
+// and each button's command to its named handler. Every handler is one call into the
+// model. The window moves texts, colours, values and focus, and draws; every rule, the
+// error boundary and the first activation's "once" are the model's.
 
 #include "ElementalPower.h"
 #include "Form.h"
 #include "FormModel.h"
 
 #include <string_view>
-#include <vector>
 
 class TForm1 : public TForm {
 public:
@@ -61,8 +60,6 @@ public:
     // and for TRoleKind::None.
     HWND Control(std::string_view name) const;
     HWND Control(TRole role) const;
-    // The controls that Tab walks, in order (Shift+Tab walks them backwards).
-    std::vector<HWND> TabChain() const;
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -66,9 +66,14 @@ void TForm2::Layout()
 HWND TForm2::FirstFocus()
 {
     // The credits, the caret at their start.
-    SendMessageW(Memo1, EM_SETSEL, 0, 0);
-    SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
-    return Memo1;
+    const std::span<const TControlRow> rows = AboutControls();
+    const TControlRow* const row = ::FirstFocus(rows);
+    HWND first = GetDlgItem(Handle, FirstControlId + static_cast<int>(row - rows.data()));
+    if (row->Kind == TControlKind::Memo || row->Kind == TControlKind::Edit) {
+        SendMessageW(first, EM_SETSEL, 0, 0);
+        SendMessageW(first, EM_SCROLLCARET, 0, 0);
+    }
+    return first;
 }
 
 LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -2,12 +2,19 @@
 
 #include "Controls.h"
 #include "Resources.h"
+#include "Text.h"
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
-constexpr wchar_t FaceName[] = L"DejaVu Sans Condensed";
+// The layout's face, as the system names it.
+const std::wstring& FaceName()
+{
+    static const std::wstring name = Wide(FontFace);
+    return name;
+}
 
 // Loads the resource's face into the process once; false without the resource.
 bool LoadFontResource()
@@ -37,17 +44,12 @@ bool HasFace(HFONT font)
     GetTextFaceW(dc, LF_FACESIZE, face);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return std::wcscmp(face, FaceName) == 0;
+    return FaceName() == face;
 }
 
 } // namespace
 
-bool WindowFontResourceLoaded()
-{
-    return LoadFontResource();
-}
-
-HFONT CreateWindowFont(UINT dpi, bool aliased)
+HFONT CreateWindowFont(UINT dpi)
 {
     LoadFontResource();
     LOGFONTW font = {};
@@ -55,9 +57,10 @@ HFONT CreateWindowFont(UINT dpi, bool aliased)
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
-    font.lfQuality = aliased ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
+    font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    std::wcscpy(font.lfFaceName, FaceName);
+    static_assert(sizeof FontFace <= LF_FACESIZE, "the face's name fits LOGFONTW's");
+    std::wcscpy(font.lfFaceName, FaceName().c_str());
     HFONT made = CreateFontIndirectW(&font);
     if (made && HasFace(made))
         return made;

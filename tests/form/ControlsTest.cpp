@@ -1,11 +1,14 @@
+#include "Calculer.h"
 #include "Controls.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +193,121 @@ TEST(ControlsTest, WrappedLinesAreTheShortestBreakOfTheWords)
         EXPECT_EQ(laid, words);
         EXPECT_EQ(longest, best);
     }
+}
+
+// The bar of a percentage is the widest that does not pass it: w/inner <= p% < (w+1)/inner,
+// checked in exact integers against the division the function does; it grows with the
+// percentage, and the bounds are the empty and the full bar.
+TEST(GaugeFilledWidthTest, IsTheWidestBarWithinThePercentage)
+{
+    for (const int inner : {1, 2, 3, 7, 10, 100, 409, 411, 513, 1'000'003}) {
+        SCOPED_TRACE(inner);
+        int previous = 0;
+        for (int percent = 0; percent <= 100; ++percent) {
+            const int filled = GaugeFilledWidth(inner, percent);
+            EXPECT_LE(int64_t{filled} * 100, int64_t{inner} * percent) << percent;
+            EXPECT_GT(int64_t{filled + 1} * 100, int64_t{inner} * percent) << percent;
+            EXPECT_GE(filled, previous) << percent;
+            previous = filled;
+        }
+        EXPECT_EQ(GaugeFilledWidth(inner, 0), 0);
+        EXPECT_EQ(GaugeFilledWidth(inner, 100), inner);
+        EXPECT_EQ(GaugeFilledWidth(inner, -1), GaugeFilledWidth(inner, 0));
+        EXPECT_EQ(GaugeFilledWidth(inner, 101), GaugeFilledWidth(inner, 100));
+    }
+    EXPECT_EQ(GaugeFilledWidth(0, 50), 0);
+    EXPECT_EQ(GaugeFilledWidth(-5, 50), 0);
+}
+
+TEST(GaugeFilledWidthTest, TruncatesToWholePixels)
+{
+    struct Case {
+        int InnerWidth;
+        int Percent;
+        int Expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {409, 0, 0},   {409, 57, 233}, {409, 100, 409}, {409, 1, 4}, {409, 99, 404},
+        {409, 50, 204}, {1, 99, 0},    {1, 100, 1},     {3, 34, 1},  {3, 66, 1},
+        {3, 67, 2},    {10, 9, 0},     {10, 10, 1},     {0, 50, 0},  {2'000'000'000, 99, 1'980'000'000},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Percent << "% of " << c.InnerWidth);
+        EXPECT_EQ(GaugeFilledWidth(c.InnerWidth, c.Percent), c.Expected);
+    }
+}
+
+// The frame for a scale: the Qt window gives a ratio of device pixels, the Windows window
+// a dpi, which its API rounds as MulDiv(1, dpi, 96) does, (dpi + 48) / 96 in integers.
+// Both read the same function, which must give the integer answer for every dpi and, for
+// a ratio, the dpi's answer (the scales the tests run at among them: 1.25, 1.5, 2); never
+// less than one pixel, and a whole scale exactly.
+TEST(GaugeFrameWidthTest, RoundsTheScaleAsTheWindowsDpiIsRounded)
+{
+    for (int dpi = 1; dpi <= 960; ++dpi) {
+        SCOPED_TRACE(dpi);
+        EXPECT_EQ(GaugeFrameWidth(dpi / 96.0), std::max(1, (dpi + 48) / 96));
+    }
+    for (const double ratio : {0.5, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 3.0}) {
+        SCOPED_TRACE(ratio);
+        EXPECT_EQ(GaugeFrameWidth(ratio), GaugeFrameWidth(static_cast<int>(ratio * 96) / 96.0));
+    }
+    for (int whole = 1; whole <= 8; ++whole)
+        EXPECT_EQ(GaugeFrameWidth(whole), whole);
+    EXPECT_EQ(GaugeFrameWidth(0.0), 1);
+}
+
+// The gauge's frame and back are plain colours, not the scheme's, and differ, so that
+// the frame shows against the back.
+TEST(GaugeColorsTest, AreFixedAndDistinct)
+{
+    for (const TColor color : {GaugeFrameColor, GaugeBackColor})
+        EXPECT_EQ(static_cast<uint32_t>(color) >> 24, 0u) << std::hex << static_cast<uint32_t>(color);
+    EXPECT_NE(GaugeFrameColor, GaugeBackColor);
+}
+
+// Fields that all read "100" (a text "Calculer" computes with to the end) and record the
+// fields it writes.
+class TWrittenFields final : public TCalculerFields {
+public:
+    std::string FieldText(TRole) const override { return "100"; }
+    void SetFieldText(TRole field, const std::string&) override { Written.insert(FindControl(MainControls(), field)); }
+    void SetProgress(TElement, int32_t) override {}
+    std::set<const TControlRow*> Written;
+};
+
+// The results, which show their first characters, are exactly the fields that
+// "Calculer" writes.
+TEST(ControlsTest, TheResultsAreTheFieldsCalculerWrites)
+{
+    TWrittenFields fields;
+    Calculer(fields);
+    ASSERT_FALSE(fields.Written.empty());
+    for (const TControlRow& row : MainControls())
+        EXPECT_EQ(IsResult(row.Role), fields.Written.contains(&row)) << row.Name;
+}
+
+// Each window's first focus is the control Tab reaches first, one that takes the focus;
+// rows without such a control give none.
+TEST(ControlsTest, FirstFocusIsTheFirstControlTabReaches)
+{
+    for (const auto rows : {MainControls(), AboutControls()}) {
+        const TControlRow* first = FirstFocus(rows);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->TabPosition, 1) << first->Name;
+        for (const TControlRow& row : rows) {
+            if (row.TabPosition > 0)
+                EXPECT_LE(first->TabPosition, row.TabPosition) << row.Name;
+        }
+    }
+    const std::span<const TControlRow> main = MainControls();
+    const std::vector<TControlRow> groups(main.begin(), main.begin() + 3); // the groups take no focus
+    for (const TControlRow& row : groups)
+        ASSERT_EQ(row.TabPosition, 0) << row.Name;
+    EXPECT_EQ(FirstFocus(groups), nullptr);
+    EXPECT_EQ(FirstFocus({}), nullptr);
 }
 
 } // namespace

@@ -80,8 +80,8 @@ protected:
         TWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (TEdit* edit : FForm1->Fields()) {
-            const TRole role = FForm1->RoleOf(edit);
+        for (TEdit* edit : Fields(*FForm1)) {
+            const TRole role = RoleOf(*FForm1, edit);
             ASSERT_NE(role.Kind, TRoleKind::None) << edit->objectName().toStdString();
             FFields.push_back({edit, edit->objectName().toStdString(), role});
         }
@@ -110,7 +110,7 @@ protected:
         for (const TField& field : FFields)
             state.Texts[field.Role] = field.Edit->text().toStdString();
         for (const TElement element : AllElements)
-            state.Gauges[Index(element)] = FForm1->Gauge(element)->Progress();
+            state.Gauges[Index(element)] = Gauge(*FForm1, element)->Progress();
         return state;
     }
 

@@ -76,10 +76,10 @@ protected:
 
 TEST_F(AccessibilityTest, EveryFieldAndGaugeHasItsOwnName)
 {
-    const std::vector<TEdit*> fields = FForm1->Fields();
+    const std::vector<TEdit*> fields = Fields(*FForm1);
     std::vector<QWidget*> controls(fields.begin(), fields.end());
     for (const TElement element : AllElements)
-        controls.push_back(FForm1->Gauge(element));
+        controls.push_back(Gauge(*FForm1, element));
     std::set<QString> names;
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
@@ -90,7 +90,7 @@ TEST_F(AccessibilityTest, EveryFieldAndGaugeHasItsOwnName)
         ASSERT_NE(node, nullptr);
         if (auto* field = qobject_cast<TEdit*>(control)) {
             EXPECT_EQ(node->role(), QAccessible::EditableText);
-            EXPECT_EQ(node->state().readOnly, FForm1->RoleOf(field).Kind == TRoleKind::Rank);
+            EXPECT_EQ(node->state().readOnly, RoleOf(*FForm1, field).Kind == TRoleKind::Rank);
             EXPECT_TRUE(node->state().focusable);
             EXPECT_EQ(node->text(QAccessible::Value), field->text());
         }
@@ -112,12 +112,12 @@ TEST_F(AccessibilityTest, EveryFieldAndGaugeHasItsOwnName)
     };
     // clang-format off
     const Case cases[] = {
-        {FForm1->PureField(TStat::Force), "Force, pur"},
-        {FForm1->BoostedField(TStat::Int), "Int, booste"},
-        {FForm1->SpellField(TElement::Air), "Puissance de sort, Air"},
+        {PureField(*FForm1, TStat::Force), "Force, pur"},
+        {BoostedField(*FForm1, TStat::Int), "Int, booste"},
+        {SpellField(*FForm1, TElement::Air), "Puissance de sort, Air"},
         {FForm1->Control(RankRole()), "Rang de puissance magique brute"},
-        {FForm1->PowerField(TElement::Eau), "Puissance elementaliste, Eau"},
-        {FForm1->Gauge(TElement::Necro), "Jauge Necro"},
+        {PowerField(*FForm1, TElement::Eau), "Puissance elementaliste, Eau"},
+        {Gauge(*FForm1, TElement::Necro), "Jauge Necro"},
     };
     // clang-format on
     for (const Case& c : cases)
@@ -131,19 +131,19 @@ TEST_F(AccessibilityTest, FieldValuesFollowTheCalculation)
         QAccessibleInterface* node = Named(control->accessibleName().toUtf8().constData(), control);
         return node ? node->text(QAccessible::Value) : QStringLiteral("(none)");
     };
-    EXPECT_EQ(valueOf(FForm1->BoostedField(TStat::Sag)), QString::number(WorkedExample.BoostedSag));
-    EXPECT_EQ(valueOf(FForm1->SpellField(TElement::Air)),
+    EXPECT_EQ(valueOf(BoostedField(*FForm1, TStat::Sag)), QString::number(WorkedExample.BoostedSag));
+    EXPECT_EQ(valueOf(SpellField(*FForm1, TElement::Air)),
               QString::number(WorkedExample.SpellPower[Index(TElement::Air)]));
     EXPECT_EQ(valueOf(FForm1->Control(RankRole())), QString::number(WorkedExample.Rank));
     for (const TElement element : AllElements)
-        EXPECT_EQ(valueOf(FForm1->PowerField(element)), QString::number(WorkedExample.ShownPower[Index(element)]));
+        EXPECT_EQ(valueOf(PowerField(*FForm1, element)), QString::number(WorkedExample.ShownPower[Index(element)]));
 }
 
 TEST_F(AccessibilityTest, GaugesAreProgressBarsWithTheirElementAndValue)
 {
     // Before any calculation every gauge reads 0.
     for (const TElement element : AllElements) {
-        TGauge* gauge = FForm1->Gauge(element);
+        TGauge* gauge = Gauge(*FForm1, element);
         SCOPED_TRACE(gauge->accessibleName().toStdString());
         QAccessibleInterface* node = Named(gauge->accessibleName().toUtf8().constData(), gauge);
         ASSERT_NE(node, nullptr);
@@ -154,7 +154,7 @@ TEST_F(AccessibilityTest, GaugesAreProgressBarsWithTheirElementAndValue)
 
     CalculateWorkedExample();
     for (const TElement element : AllElements) {
-        TGauge* gauge = FForm1->Gauge(element);
+        TGauge* gauge = Gauge(*FForm1, element);
         const int expected = WorkedExample.GaugePosition[Index(element)];
         SCOPED_TRACE(gauge->accessibleName().toStdString());
         QAccessibleInterface* node = Named(gauge->accessibleName().toUtf8().constData(), gauge);

@@ -98,7 +98,7 @@ using ErrorBackstopTest = TWindowFixture;
 
 TEST_F(ErrorBackstopTest, AnErrorEscapingAnEventFilterShowsOneBoxAndTheWindowGoesOn)
 {
-    TEdit* const pure = FForm1->PureField(TStat::Force);
+    TEdit* const pure = PureField(*FForm1, TStat::Force);
     TBoxWatcher boxes;
     TThrowingFilter filter;
     pure->installEventFilter(&filter);
@@ -109,7 +109,7 @@ TEST_F(ErrorBackstopTest, AnErrorEscapingAnEventFilterShowsOneBoxAndTheWindowGoe
     // The next key press still edits the field, and its rule still copies it.
     Type(pure, QStringLiteral("5"));
     EXPECT_EQ(Text(pure), QStringLiteral("5"));
-    EXPECT_EQ(Text(FForm1->BoostedField(TStat::Force)), QStringLiteral("5"));
+    EXPECT_EQ(Text(BoostedField(*FForm1, TStat::Force)), QStringLiteral("5"));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 using WindowFontTest = TWindowFixture;
 
-const QString Face = QStringLiteral("DejaVu Sans Condensed");
+const QString Face = QString::fromLatin1(FontFace);
 
 // Set in the run whose fontconfig configuration hides the face.
 bool FaceHidden()
@@ -33,7 +33,7 @@ bool FaceHidden()
 
 // The widest of the main window's label captions on one line, with the layout's face
 // (the run with the face measures it).
-constexpr int WidestCaption = 179;
+constexpr int WidestCaption = LongestCaptionWidth;
 
 int WidestLabelCaption(const QFont& font)
 {

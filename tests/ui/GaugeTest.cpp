@@ -155,28 +155,6 @@ std::set<std::pair<int, int>> TextPixels(const QImage& image, int filled, QRgb f
 
 // ---------------------------------------------------------------------------------
 
-TEST(GaugeFilledWidthTest, TruncatesToWholePixels)
-{
-    struct Case {
-        int InnerWidth;
-        int Percent;
-        int Expected;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {409, 0, 0},   {409, 57, 233}, {409, 100, 409}, {409, 1, 4}, {409, 99, 404},
-        {409, 50, 204}, {1, 99, 0},    {1, 100, 1},     {3, 34, 1},  {3, 66, 1},
-        {3, 67, 2},    {10, 9, 0},     {10, 10, 1},     {0, 50, 0},  {2'000'000'000, 99, 1'980'000'000},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Percent << "% of " << c.InnerWidth);
-        EXPECT_EQ(GaugeFilledWidth(c.InnerWidth, c.Percent), c.Expected);
-    }
-}
-
-// ---------------------------------------------------------------------------------
-
 TEST(GaugeProgressTest, ClampsAndComputesPercentage)
 {
     struct Case {

@@ -40,7 +40,7 @@ TEST_F(HandlerTest, EveryRowIsAttachedToAControlOfItsKind)
         ASSERT_NE(control, nullptr) << "no member holds this row's control";
         EXPECT_EQ(control->objectName(), QString::fromLatin1(row.Name));
         EXPECT_TRUE(IsKind(control, row.Kind));
-        EXPECT_EQ(FForm1->RoleOf(control), row.Role);
+        EXPECT_EQ(RoleOf(*FForm1, control), row.Role);
         if (row.Kind != TControlKind::Label) { // labels follow their text (WindowTest)
             EXPECT_EQ(control->geometry(), QRect(row.Left, row.Top, row.Width, row.Height));
         }
@@ -83,7 +83,7 @@ TEST_F(HandlerTest, EachStatisticFieldHandlerRunsTheRuleOfItsStatistic)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Handler);
         for (const TStat stat : AllStats)
-            Paste(FForm1->BoostedField(stat), marked(stat));
+            Paste(BoostedField(*FForm1, stat), marked(stat));
         boxes.Clear();
 
         std::string failure;
@@ -94,7 +94,7 @@ TEST_F(HandlerTest, EachStatisticFieldHandlerRunsTheRuleOfItsStatistic)
         }
         for (const TStat stat : AllStats) {
             const bool copied = c.Pure && stat == c.Stat;
-            EXPECT_EQ(Text(FForm1->BoostedField(stat)), copied ? QStringLiteral("0") : marked(stat));
+            EXPECT_EQ(Text(BoostedField(*FForm1, stat)), copied ? QStringLiteral("0") : marked(stat));
         }
         EXPECT_EQ(failure, c.Pure ? std::string() : ExpectedNotIntegerMessage(marked(c.Stat).toStdString()));
         EXPECT_EQ(boxes.Texts(), std::vector<QString>{});
@@ -108,10 +108,10 @@ TEST_F(HandlerTest, AUserChangeRunsTheFieldsHandlerOnce)
     TBoxWatcher boxes;
     for (const TStat stat : AllStats) {
         SCOPED_TRACE(static_cast<int>(stat));
-        Paste(FForm1->PureField(stat), QStringLiteral("a"));
+        Paste(PureField(*FForm1, stat), QStringLiteral("a"));
         EXPECT_EQ(boxes.Texts(), (std::vector<QString>{NotInteger("a"), NotInteger("a")}));
         boxes.Clear();
-        Paste(FForm1->BoostedField(stat), QStringLiteral("z"));
+        Paste(BoostedField(*FForm1, stat), QStringLiteral("z"));
         EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger("z")});
         boxes.Clear();
     }

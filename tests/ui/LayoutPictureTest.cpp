@@ -205,9 +205,9 @@ void Check(const QString& name, QImage picture)
 TEST_F(LayoutPictureTest, MainWindowActivated)
 {
     ASSERT_TRUE(FForm1->Activated());
-    ASSERT_EQ(QApplication::focusWidget(), FForm1->PureField(TStat::Force));
-    ASSERT_TRUE(FForm1->PureField(TStat::Force)->hasSelectedText());
-    ASSERT_EQ(Text(FForm1->BoostedField(TStat::Force)), QStringLiteral("0"));
+    ASSERT_EQ(QApplication::focusWidget(), PureField(*FForm1, TStat::Force));
+    ASSERT_TRUE(PureField(*FForm1, TStat::Force)->hasSelectedText());
+    ASSERT_EQ(Text(BoostedField(*FForm1, TStat::Force)), QStringLiteral("0"));
     Check(QStringLiteral("MainWindowActivated"), Picture(*FForm1));
 }
 
@@ -218,7 +218,7 @@ TEST_F(LayoutPictureTest, MainWindowCalculated)
     QTest::keyClick(FForm1->Button2, Qt::Key_Space);
     ASSERT_EQ(Text(FForm1->Edit39), QString::number(WorkedExample.Rank));
     const TElement last = TElement::Necro;
-    ASSERT_EQ(Text(FForm1->PowerField(last)), QString::number(WorkedExample.ShownPower[Index(last)]));
+    ASSERT_EQ(Text(PowerField(*FForm1, last)), QString::number(WorkedExample.ShownPower[Index(last)]));
     ASSERT_EQ(QApplication::focusWidget(), FForm1->Button2);
     Check(QStringLiteral("MainWindowCalculated"), Picture(*FForm1));
 }

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Edit.h"
+#include "Gauges.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WorkedExample.h"
@@ -21,6 +22,65 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+// The main window's controls by what they stand for, over its lookup by role
+// (TForm1::Control); tests ask for them so rather than by name.
+inline TEdit* PureField(const TForm1& form, TStat stat)
+{
+    return static_cast<TEdit*>(form.Control(PureRole(stat)));
+}
+
+inline TEdit* BoostedField(const TForm1& form, TStat stat)
+{
+    return static_cast<TEdit*>(form.Control(BoostedRole(stat)));
+}
+
+inline TEdit* SpellField(const TForm1& form, TElement element)
+{
+    return static_cast<TEdit*>(form.Control(SpellRole(element)));
+}
+
+inline TEdit* PowerField(const TForm1& form, TElement element)
+{
+    return static_cast<TEdit*>(form.Control(PowerRole(element)));
+}
+
+inline TGauge* Gauge(const TForm1& form, TElement element)
+{
+    return static_cast<TGauge*>(form.Control(GaugeRole(element)));
+}
+
+// The role of a control of the main window; a role of kind None for a control that has
+// none or is not in the window.
+inline TRole RoleOf(const TForm1& form, const QWidget* control)
+{
+    for (const TControlRow& row : MainControls()) {
+        if (form.Control(row.Name) == control)
+            return row.Role;
+    }
+    return {};
+}
+
+// The controls that Tab walks, in order (Shift+Tab walks them backwards).
+inline std::vector<QWidget*> TabChain(const TForm1& form)
+{
+    std::vector<QWidget*> chain;
+    for (const TControlRow* row : TabOrder(MainControls()))
+        chain.push_back(form.Control(row->Name));
+    return chain;
+}
+
+// Every entry field, in tab order.
+inline std::vector<TEdit*> Fields(const TForm1& form)
+{
+    std::vector<TEdit*> fields;
+    for (QWidget* control : TabChain(form)) {
+        if (auto* field = qobject_cast<TEdit*>(control))
+            fields.push_back(field);
+    }
+    return fields;
+}
 
 class TWindowFixture : public ::testing::Test {
 protected:
@@ -117,10 +177,10 @@ protected:
     // and its spell powers.
     void EnterWorkedExample() const
     {
-        Paste(FForm1->BoostedField(TStat::Sag), QString::number(WorkedExample.BoostedSag));
-        Paste(FForm1->BoostedField(TStat::Int), QString::number(WorkedExample.BoostedInt));
+        Paste(BoostedField(*FForm1, TStat::Sag), QString::number(WorkedExample.BoostedSag));
+        Paste(BoostedField(*FForm1, TStat::Int), QString::number(WorkedExample.BoostedInt));
         for (const TElement element : AllElements)
-            Paste(FForm1->SpellField(element), QString::number(WorkedExample.SpellPower[Index(element)]));
+            Paste(SpellField(*FForm1, element), QString::number(WorkedExample.SpellPower[Index(element)]));
     }
 
     // Every field's text, by name.

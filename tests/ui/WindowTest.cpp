@@ -52,9 +52,9 @@ TEST_F(WindowTest, FieldsAndGaugesSitInTheirGroups)
     EXPECT_EQ(FForm1->frameGeometry(), QRect(MainWindow.Left, MainWindow.Top, MainWindow.Width, MainWindow.Height));
     EXPECT_EQ(FForm1->windowTitle(), QString::fromUtf8(MainWindow.Caption));
 
-    for (TEdit* field : FForm1->Fields()) {
+    for (TEdit* field : Fields(*FForm1)) {
         SCOPED_TRACE(field->objectName().toStdString());
-        const TRole role = FForm1->RoleOf(field);
+        const TRole role = RoleOf(*FForm1, field);
         ASSERT_NE(role.Kind, TRoleKind::None);
         EXPECT_EQ(field->parentWidget()->objectName(), GroupOf(role.Kind));
         EXPECT_EQ(field->isReadOnly(), role.Kind == TRoleKind::Rank);
@@ -62,10 +62,10 @@ TEST_F(WindowTest, FieldsAndGaugesSitInTheirGroups)
     }
     for (const TElement element : AllElements) {
         SCOPED_TRACE(Index(element));
-        EXPECT_EQ(FForm1->Gauge(element)->parentWidget(), FForm1->GroupBox4);
+        EXPECT_EQ(Gauge(*FForm1, element)->parentWidget(), FForm1->GroupBox4);
         // Each gauge sits on its power field's row, to its left.
-        EXPECT_LT(std::abs(FForm1->Gauge(element)->y() - FForm1->PowerField(element)->y()), 3);
-        EXPECT_LT(FForm1->Gauge(element)->geometry().right(), FForm1->PowerField(element)->x());
+        EXPECT_LT(std::abs(Gauge(*FForm1, element)->y() - PowerField(*FForm1, element)->y()), 3);
+        EXPECT_LT(Gauge(*FForm1, element)->geometry().right(), PowerField(*FForm1, element)->x());
     }
 }
 
@@ -121,22 +121,22 @@ TEST_F(WindowTest, GaugesHaveTheirElementsColours)
 TEST_F(WindowTest, StartsActivatedWithFocusInPureForce)
 {
     EXPECT_TRUE(FForm1->Activated());
-    EXPECT_EQ(QApplication::focusWidget(), FForm1->PureField(TStat::Force));
-    EXPECT_EQ(FForm1->PureField(TStat::Force)->selectedText(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), PureField(*FForm1, TStat::Force));
+    EXPECT_EQ(PureField(*FForm1, TStat::Force)->selectedText(), QStringLiteral("0"));
     // Statistics (boosted copied from pure) and spells start at "0"; results are empty.
-    for (TEdit* field : FForm1->Fields()) {
-        const TRoleKind kind = FForm1->RoleOf(field).Kind;
+    for (TEdit* field : Fields(*FForm1)) {
+        const TRoleKind kind = RoleOf(*FForm1, field).Kind;
         const bool input = kind == TRoleKind::Pure || kind == TRoleKind::Boosted || kind == TRoleKind::Spell;
         EXPECT_EQ(Text(field), input ? QStringLiteral("0") : QString()) << field->objectName().toStdString();
     }
     for (const TElement element : AllElements)
-        EXPECT_EQ(FForm1->Gauge(element)->Progress(), 0);
+        EXPECT_EQ(Gauge(*FForm1, element)->Progress(), 0);
     EXPECT_FALSE(FForm2->isVisible());
 }
 
 TEST_F(WindowTest, TabWalksTheChainBothWaysAndWraps)
 {
-    std::vector<QWidget*> expected = FForm1->TabChain();
+    std::vector<QWidget*> expected = TabChain(*FForm1);
     // Every field and button is in the chain, each once.
     EXPECT_EQ(expected.size(), FForm1->findChildren<TEdit*>().size() + FForm1->findChildren<QPushButton*>().size());
     EXPECT_EQ(std::set<QWidget*>(expected.begin(), expected.end()).size(), expected.size());
@@ -145,10 +145,10 @@ TEST_F(WindowTest, TabWalksTheChainBothWaysAndWraps)
     const auto position = [&expected](const QWidget* control) {
         return std::find(expected.begin(), expected.end(), control) - expected.begin();
     };
-    EXPECT_EQ(position(FForm1->PureField(TStat::Force)), 0);
-    EXPECT_EQ(position(FForm1->PureField(TStat::Int)) + 1, position(FForm1->BoostedField(TStat::Force)));
-    EXPECT_LT(position(FForm1->SpellField(TElement::Eau)), position(FForm1->SpellField(TElement::Air)));
-    EXPECT_LT(position(FForm1->PowerField(TElement::Eau)), position(FForm1->PowerField(TElement::Air)));
+    EXPECT_EQ(position(PureField(*FForm1, TStat::Force)), 0);
+    EXPECT_EQ(position(PureField(*FForm1, TStat::Int)) + 1, position(BoostedField(*FForm1, TStat::Force)));
+    EXPECT_LT(position(SpellField(*FForm1, TElement::Eau)), position(SpellField(*FForm1, TElement::Air)));
+    EXPECT_LT(position(PowerField(*FForm1, TElement::Eau)), position(PowerField(*FForm1, TElement::Air)));
     EXPECT_EQ(position(FForm1->Button1) + 1, position(FForm1->Button2));
     EXPECT_EQ(position(FForm1->Button3) + 1, static_cast<ptrdiff_t>(expected.size()));
 
@@ -203,15 +203,15 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
     TBoxWatcher boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Paste(FForm1->BoostedField(TStat::Sag), QString::fromStdString(c.Sag)); // boosted fields: typed directly
-        Paste(FForm1->BoostedField(TStat::Int), QString::fromStdString(c.Int));
+        Paste(BoostedField(*FForm1, TStat::Sag), QString::fromStdString(c.Sag)); // boosted fields: typed directly
+        Paste(BoostedField(*FForm1, TStat::Int), QString::fromStdString(c.Int));
         for (const TElement element : AllElements)
-            Paste(FForm1->SpellField(element), QString::fromStdString(c.Spells[Index(element)]));
+            Paste(SpellField(*FForm1, element), QString::fromStdString(c.Spells[Index(element)]));
         Click(FForm1->Button2);
         EXPECT_EQ(Text(FForm1->Edit39), QString::number(c.Rank));
         for (const TElement element : AllElements) {
-            EXPECT_EQ(FForm1->Gauge(element)->Progress(), c.Gauges[Index(element)]) << Index(element);
-            EXPECT_EQ(Text(FForm1->PowerField(element)), QString::number(c.Powers[Index(element)])) << Index(element);
+            EXPECT_EQ(Gauge(*FForm1, element)->Progress(), c.Gauges[Index(element)]) << Index(element);
+            EXPECT_EQ(Text(PowerField(*FForm1, element)), QString::number(c.Powers[Index(element)])) << Index(element);
         }
     }
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{});
@@ -269,12 +269,12 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
             ASSERT_EQ(Text(FForm1->Edit39), QString::number(e.Rank));
         }
         if (c.Sag)
-            Paste(FForm1->BoostedField(TStat::Sag), QString::fromUtf8(c.Sag));
+            Paste(BoostedField(*FForm1, TStat::Sag), QString::fromUtf8(c.Sag));
         if (c.Int)
-            Paste(FForm1->BoostedField(TStat::Int), QString::fromUtf8(c.Int));
+            Paste(BoostedField(*FForm1, TStat::Int), QString::fromUtf8(c.Int));
         for (const TElement element : AllElements) {
             if (const char* spell = c.Spells[Index(element)])
-                Paste(FForm1->SpellField(element), QString::fromUtf8(spell));
+                Paste(SpellField(*FForm1, element), QString::fromUtf8(spell));
         }
         boxes.Clear(); // a statistic's own rule may have complained already
 
@@ -290,8 +290,8 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
             << "focus back on Calculer";
         EXPECT_EQ(Text(FForm1->Edit39), c.Rank);
         for (const TElement element : AllElements) {
-            EXPECT_EQ(FForm1->Gauge(element)->Progress(), c.Gauges[Index(element)]) << Index(element);
-            EXPECT_EQ(Text(FForm1->PowerField(element)), c.Powers[Index(element)]) << Index(element);
+            EXPECT_EQ(Gauge(*FForm1, element)->Progress(), c.Gauges[Index(element)]) << Index(element);
+            EXPECT_EQ(Text(PowerField(*FForm1, element)), c.Powers[Index(element)]) << Index(element);
         }
     }
 }

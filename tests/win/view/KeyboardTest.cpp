@@ -25,7 +25,7 @@ TEST_F(ViewTest, StartsActivatedWithFocusInPureForceItsTextSelected)
 
 TEST_F(ViewTest, TabWalksTheChainBothWaysAndWraps)
 {
-    const std::vector<HWND> chain = FForm1->TabChain();
+    const std::vector<HWND> chain = TabChain(*FForm1);
     ASSERT_EQ(chain.size(), TabOrder(MainControls()).size());
     Type(FForm1->Edit12, L"25"); // a text longer than one character to select
     SetFocus(chain.front());

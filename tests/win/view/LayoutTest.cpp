@@ -87,7 +87,7 @@ TEST_F(ViewTest, TabOrderIsZOrderAndGroupsComeLast)
     std::vector<HWND> zOrder;
     for (HWND child = GetWindow(FForm1->Handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         zOrder.push_back(child);
-    const std::vector<HWND> chain = FForm1->TabChain();
+    const std::vector<HWND> chain = TabChain(*FForm1);
     ASSERT_GE(zOrder.size(), chain.size() + 3);
     EXPECT_EQ(std::vector<HWND>(zOrder.begin(), zOrder.begin() + static_cast<long>(chain.size())), chain);
     EXPECT_EQ(std::vector<HWND>(zOrder.end() - 3, zOrder.end()),

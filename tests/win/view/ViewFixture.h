@@ -25,6 +25,16 @@ inline constexpr wchar_t OwnProcessVariable[] = L"PUISSANCE_VIEW_TEST_OWN_PROCES
 std::string TextOf(HWND control);
 std::wstring WideTextOf(HWND control);
 
+// The main window's controls that Tab walks, in order (Shift+Tab walks them backwards),
+// over its lookup by name (TForm1::Control).
+inline std::vector<HWND> TabChain(const TForm1& form)
+{
+    std::vector<HWND> chain;
+    for (const TControlRow* row : TabOrder(MainControls()))
+        chain.push_back(form.Control(row->Name));
+    return chain;
+}
+
 struct TSeenBox {
     std::string Caption;
     std::string Text;
