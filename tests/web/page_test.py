@@ -102,6 +102,22 @@ class Session:
         expect(self.page.evaluate(f"matchMedia('(prefers-color-scheme: {scheme})').matches"), True,
                f"the {scheme} scheme")
 
+    def use_ratio(self, ratio):
+        """`ratio` device pixels to a CSS pixel from now on, at the present viewport: an
+        engine that takes its ratio only when it starts gets a new browser, the page opened
+        anew at its address (its typed state gone)."""
+        width, height = self.page.evaluate("[innerWidth, innerHeight]")
+        try:
+            self.page.set_viewport(width, height, ratio=ratio)
+        except Unsupported as reason:
+            self.say(f"the device pixel ratio is set when the browser starts ({reason}): a new browser")
+            address = self.page.evaluate("location.href").split("#")[0]
+            browser = self.page.browser
+            browser.close()
+            self.page = type(browser)(viewport=browser.viewport, scheme=browser.scheme, ratio=ratio).new_page()
+            self.page.open(address)
+        expect(self.page.evaluate("devicePixelRatio"), ratio, "the device pixel ratio")
+
     def can_touch(self):
         """Whether this engine emulates a touch screen (tried at the present viewport)."""
         width, height = self.page.evaluate("[innerWidth, innerHeight]")
@@ -576,6 +592,18 @@ def near(pixel, colour, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
 
 
+def strict_gauge_check(session, row, picture, percent, bar, ratio, faults):
+    """The gauge's picture against the one composed from the build's glyphs, at a whole
+    device pixel ratio (at another one the frame and the bar's edges blend)."""
+    if not session.glyphs or ratio != int(ratio):
+        return
+    text = session.page.evaluate(f"{session.element(row['name'])}.getAttribute('aria-valuetext')")
+    try:
+        gauge_pixels.check_gauge(picture, percent, text, bar, int(ratio), session.glyphs, row["name"])
+    except TestFailure as error:
+        faults.append(str(error))
+
+
 def check_gauge_pixels(session, percents, text_tolerance=24):
     """Each gauge's pixels: a one-pixel black frame, a bar in the gauge's colour from the
     inner left edge across the percentage of the inner width (whole pixels), white after
@@ -594,6 +622,9 @@ def check_gauge_pixels(session, percents, text_tolerance=24):
         picture = session.page.screenshot((left + scroll_x, top + scroll_y, width, height))
         bar = parse_rgb(session.css_color(row["color"]))
         percent = percents[element]
+        if ratio != 1:  # the picture in device pixels: compared whole with the build's below
+            strict_gauge_check(session, row, picture, percent, bar, ratio, faults)
+            continue
         inner = width - 2
         length = inner * percent // 100
         # Frame: the corners and the middle of each side are black.
@@ -635,12 +666,7 @@ def check_gauge_pixels(session, percents, text_tolerance=24):
             if len(text_on_bar) < 3:
                 faults.append(f"{row['name']} at {percent}%: no text in the complement {complement(bar)} "
                               f"of the bar {bar}")
-        if session.glyphs and ratio == int(ratio):
-            text = session.page.evaluate(f"{session.element(row['name'])}.getAttribute('aria-valuetext')")
-            try:
-                gauge_pixels.check_gauge(picture, percent, text, bar, int(ratio), session.glyphs, row["name"])
-            except TestFailure as error:
-                faults.append(str(error))
+        strict_gauge_check(session, row, picture, percent, bar, ratio, faults)
     if faults:
         raise TestFailure("; ".join(faults))
 
@@ -1586,6 +1612,19 @@ def BrowserAuditsAtEveryWidth(session):
                 faults.append(str(error))
     if faults:
         raise TestFailure(f"{len(faults)} audit reports: " + "; ".join(faults[:6]))
+
+
+@behaviour()
+def HighDensityScreen(session):
+    """At two device pixels to a CSS pixel (a high-density desktop screen), every control at
+    its place with the rank's label on its two lines, and after the worked example every
+    gauge, pixel for pixel, as the build's glyphs draw it: the same picture as the desktop
+    program's gauge at twice its size."""
+    session.use_ratio(2)
+    check_places(session)
+    type_worked_example(session)
+    check_worked_example(session)
+    keep_picture(session, "ratio-2")
 
 
 @behaviour()
