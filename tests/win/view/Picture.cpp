@@ -24,7 +24,8 @@ IWICImagingFactory* Factory()
 }
 
 // Releases a COM interface at the end of its scope.
-template <typename T> struct TReleased {
+template <typename T>
+struct TReleased {
     T* Pointer = nullptr;
     ~TReleased()
     {
@@ -49,8 +50,8 @@ TPicture ReadPng(const std::wstring& path)
         || FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                      WICDecodeMetadataCacheOnDemand, &decoder))
         || FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter))
-        || FAILED(converter->Initialize(frame.Pointer, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
-                                        0, WICBitmapPaletteTypeCustom))
+        || FAILED(converter->Initialize(frame.Pointer, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                        WICBitmapPaletteTypeCustom))
         || FAILED(converter->GetSize(&width, &height)))
         return picture;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -236,8 +237,8 @@ void CheckPicture(const std::string& name, const TPicture& picture, HFONT font)
                        std::max<LONG>(box.bottom, y)};
             }
         }
-        report << count << " pixels differ from " << Utf8(referencePath) << "\n  first at (" << firstX << ", "
-               << firstY << ")";
+        report << count << " pixels differ from " << Utf8(referencePath) << "\n  first at (" << firstX << ", " << firstY
+               << ")";
         if (picture.Valid(firstX, firstY) && reference.Valid(firstX, firstY))
             report << ": " << Colour(picture.At(firstX, firstY)) << " instead of "
                    << Colour(reference.At(firstX, firstY));
@@ -246,6 +247,7 @@ void CheckPicture(const std::string& name, const TPicture& picture, HFONT font)
             report << "\n  size " << picture.Width << " x " << picture.Height << ", reference " << reference.Width
                    << " x " << reference.Height;
     }
-    report << "\n  window font: " << FontDescription(font) << "\n  picture taken: " << Utf8(actualPath) << "\n  difference: " << Utf8(differencePath);
+    report << "\n  window font: " << FontDescription(font) << "\n  picture taken: " << Utf8(actualPath)
+           << "\n  difference: " << Utf8(differencePath);
     ADD_FAILURE() << report.str();
 }

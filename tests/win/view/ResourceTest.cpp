@@ -73,7 +73,8 @@ protected:
         }
         // The about window shown and painted, then closed.
         RunLater([this] {
-            RedrawWindow(FForm2->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            RedrawWindow(FForm2->Handle, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             Click(FForm2->Button1);
         });
         Click(FForm1->Button3);
