@@ -63,13 +63,17 @@ ctest --preset browser
 
 # The Windows stage: a new wine prefix for each run, made before the first test
 # (scripts/wine-run.sh makes it on first use: wineboot --init, then waits for the wine
-# server), after any wine server still running on the last run's prefix has ended.
+# server), after any wine server still running on the last run's prefix has ended; the
+# prefix without the host's fonts is made new by the first test that asks for it.
 windows_stage() {
-  local prefix="$PWD/build-windows/wineprefix"
-  if [ -d "$prefix" ]; then
-    WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true
-  fi
-  rm -rf "$prefix" "$prefix.lock"
+  local prefix
+  # The prefix of the tests, and the one without the host's fonts (scripts/wine-run.sh).
+  for prefix in "$PWD/build-windows/wineprefix" "$PWD/build-windows/wineprefix-no-host-fonts"; do
+    if [ -d "$prefix" ]; then
+      WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true
+    fi
+    rm -rf "$prefix" "$prefix.lock"
+  done
   local start=$SECONDS
   scripts/build.sh windows
   scripts/wine-run.sh cmd.exe /c exit </dev/null >/dev/null 2>&1

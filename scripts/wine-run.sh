@@ -5,8 +5,17 @@
 # The prefix is WINEPREFIX, by default build-windows/wineprefix. The first run makes it
 # (wineboot --init, then waits for the wine server to settle); scripts/test.sh removes it
 # at the start of its Windows stage, so that each test run starts from a new one.
+# With PUISSANCE_WINE_HOST_FONTS=none, wine finds none of the host's fonts, only its own
+# and those a program brings: fontconfig reads tests/win/fonts/no-fonts.conf, which names
+# one folder without fonts, and the prefix is one of its own, by default
+# build-windows/wineprefix-no-host-fonts, made under that configuration (a prefix made
+# with the host's fonts lists them in its registry, where wine finds them again).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "${PUISSANCE_WINE_HOST_FONTS:-}" = none ]; then
+  export FONTCONFIG_FILE="$root/tests/win/fonts/no-fonts.conf"
+  export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix-no-host-fonts}"
+fi
 export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko download prompt: the program needs neither.

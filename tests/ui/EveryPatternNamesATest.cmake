@@ -1,10 +1,13 @@
 # Fails unless each pattern of FILTER (a --gtest_filter, patterns separated by ":") names
 # at least one test of PROGRAM.
 #   cmake -D PROGRAM=ui_tests -D FILTER=Suite.*:Other.Test -P EveryPatternNamesATest.cmake
+# EMULATOR, when given, runs the program: its commands separated by "|"
+# ("scripts/on-own-display.sh|scripts/wine-run.sh").
 string(REPLACE ":" ";" patterns "${FILTER}")
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(unmatched "")
 foreach(pattern IN LISTS patterns)
-  execute_process(COMMAND "${PROGRAM}" --gtest_list_tests "--gtest_filter=${pattern}"
+  execute_process(COMMAND ${emulator} "${PROGRAM}" --gtest_list_tests "--gtest_filter=${pattern}"
     OUTPUT_VARIABLE listed RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} could not list its tests (${result})")

@@ -131,6 +131,107 @@ TEST_F(ViewTest, ScrollBarsShowOnlyBelowTheControlsExtent)
     EXPECT_EQ(PlaceInClient(FForm1->Button1).left, before.left);
 }
 
+// How far the controls are scrolled: where a control sits against its row's place.
+POINT ScrolledBy(const TForm1& form)
+{
+    const RECT expected = Expected(*FindControl(MainControls(), "Button1"), form.Dpi());
+    RECT place;
+    GetWindowRect(form.Button1, &place);
+    MapWindowPoints(nullptr, form.Handle, reinterpret_cast<POINT*>(&place), 2);
+    return {expected.left - place.left, expected.top - place.top};
+}
+
+TEST_F(ViewTest, ScrolledToTheEndTheControlsLastPixelsMeetTheClientAreasEdge)
+{
+    RECT outer;
+    GetWindowRect(FForm1->Handle, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    const int extentRight = Scale(MainWindow.ExtentRight, FForm1->Dpi());
+    const int extentBottom = Scale(MainWindow.ExtentBottom, FForm1->Dpi());
+    struct Case {
+        const char* Name;
+        int Wider, Taller;
+        bool Horizontal, Vertical;
+    };
+    for (const Case& c : {Case{"horizontal bar", -200, 100, true, false}, Case{"vertical bar", 100, -200, false, true},
+                          Case{"both bars", -200, -200, true, true}}) {
+        SCOPED_TRACE(c.Name);
+        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width + c.Wider, height + c.Taller,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+        SendMessageW(FForm1->Handle, WM_HSCROLL, SB_BOTTOM, 0);
+        SendMessageW(FForm1->Handle, WM_VSCROLL, SB_BOTTOM, 0);
+        RECT client;
+        GetClientRect(FForm1->Handle, &client);
+        const POINT scrolled = ScrolledBy(*FForm1);
+        // Scrolled as far as it goes, the extent ends at the client area's edge: no
+        // pixel out of reach under a bar, no blank beyond the controls.
+        EXPECT_EQ(scrolled.x, c.Horizontal ? extentRight - client.right : 0);
+        EXPECT_EQ(scrolled.y, c.Vertical ? extentBottom - client.bottom : 0);
+        EXPECT_EQ(GetScrollPos(FForm1->Handle, SB_HORZ), scrolled.x);
+        EXPECT_EQ(GetScrollPos(FForm1->Handle, SB_VERT), scrolled.y);
+        SendMessageW(FForm1->Handle, WM_HSCROLL, SB_TOP, 0);
+        SendMessageW(FForm1->Handle, WM_VSCROLL, SB_TOP, 0);
+        EXPECT_EQ(ScrolledBy(*FForm1).x, 0);
+        EXPECT_EQ(ScrolledBy(*FForm1).y, 0);
+    }
+}
+
+TEST_F(ViewTest, ScrolledThenEnlargedTheControlsComeBack)
+{
+    RECT outer;
+    GetWindowRect(FForm1->Handle, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    const int extentRight = Scale(MainWindow.ExtentRight, FForm1->Dpi());
+    const int extentBottom = Scale(MainWindow.ExtentBottom, FForm1->Dpi());
+    const auto resize = [&](int wider, int taller) {
+        SetWindowPos(FForm1->Handle, nullptr, 0, 0, width + wider, height + taller,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+    };
+    resize(-200, -200);
+    SendMessageW(FForm1->Handle, WM_HSCROLL, SB_BOTTOM, 0);
+    SendMessageW(FForm1->Handle, WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_GT(ScrolledBy(*FForm1).y, 0);
+    // Larger, still with both bars: scrolled less, the extent's end still at the edge.
+    resize(-100, -100);
+    RECT client;
+    GetClientRect(FForm1->Handle, &client);
+    ASSERT_LT(client.right, extentRight);
+    ASSERT_LT(client.bottom, extentBottom);
+    EXPECT_EQ(ScrolledBy(*FForm1).x, extentRight - client.right);
+    EXPECT_EQ(ScrolledBy(*FForm1).y, extentBottom - client.bottom);
+    // At its size and larger: no bar, and every control at its row's place.
+    for (const int larger : {0, 100}) {
+        SCOPED_TRACE(larger);
+        resize(larger, larger);
+        EXPECT_FALSE(GetWindowLongW(FForm1->Handle, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+        EXPECT_EQ(ScrolledBy(*FForm1).x, 0);
+        EXPECT_EQ(ScrolledBy(*FForm1).y, 0);
+        for (const TControlRow& row : MainControls()) {
+            const RECT place = PlaceInClient(FForm1->Control(row.Name));
+            EXPECT_EQ(place.top, Expected(row, FForm1->Dpi()).top) << row.Name;
+            EXPECT_EQ(place.right, Expected(row, FForm1->Dpi()).right) << row.Name;
+        }
+    }
+}
+
+TEST_F(ViewTest, TheArrowShowsOverBothWindowsBackgrounds)
+{
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    // The windows' background, the group boxes' inside (a group box lets the mouse
+    // through to its window) and the gauges, which draw themselves.
+    for (HWND window : {FForm1->Handle, FForm2->Handle, FForm1->Gauge1}) {
+        SCOPED_TRACE(TextOf(window));
+        EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), arrow);
+        // What the system does when the mouse moves over the window's own pixels.
+        SetCursor(nullptr);
+        SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), arrow);
+    }
+    EXPECT_EQ(SendMessageW(FForm1->GroupBox1, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
+
 TEST_F(ViewTest, GaugesShowThePercentageInvertedOverTheBar)
 {
     Type(FForm1->Edit9, L"420");

@@ -69,10 +69,7 @@ TEST_F(ViewTest, CalculerGivesTheWorkedExample)
 {
     const TWorkedExample& e = WorkedExample;
     TBoxWatcher boxes;
-    Type(FForm1->Control(BoostedRole(TStat::Sag)), std::to_wstring(e.BoostedSag));
-    Type(FForm1->Control(BoostedRole(TStat::Int)), std::to_wstring(e.BoostedInt));
-    for (const TElement element : AllElements)
-        Type(FForm1->Control(SpellRole(element)), std::to_wstring(e.SpellPower[static_cast<size_t>(element)]));
+    EnterWorkedExample();
     Click(FForm1->Button2);
     EXPECT_EQ(TextOf(FForm1->Edit39), std::to_string(e.Rank));
     for (const TElement element : AllElements) {

@@ -1,6 +1,8 @@
 #include "ViewFixture.h"
 
+#include "Controls.h"
 #include "Text.h"
+#include "WorkedExample.h"
 
 #include <cstdio>
 #include <fstream>
@@ -183,6 +185,15 @@ void ViewTest::Paste(HWND field, const std::wstring& text)
         Key(VK_DELETE, false, true);
     else
         Char(0x16); // Ctrl+V
+}
+
+void ViewTest::EnterWorkedExample()
+{
+    const TWorkedExample& e = WorkedExample;
+    Type(FForm1->Control(BoostedRole(TStat::Sag)), std::to_wstring(e.BoostedSag));
+    Type(FForm1->Control(BoostedRole(TStat::Int)), std::to_wstring(e.BoostedInt));
+    for (const TElement element : AllElements)
+        Type(FForm1->Control(SpellRole(element)), std::to_wstring(e.SpellPower[static_cast<size_t>(element)]));
 }
 
 void ViewTest::Click(HWND button)

@@ -84,6 +84,9 @@ protected:
     static void Type(HWND field, const std::wstring& text);
     // Replaces a field's text in one change: focus, Ctrl+A, Ctrl+V.
     static void Paste(HWND field, const std::wstring& text);
+    // The worked example typed field by field (tests/support/WorkedExample.h): boosted
+    // Sag and Int, then the six spell powers; "Calculer" not pressed.
+    void EnterWorkedExample();
     // A click on a button (BM_CLICK: pressed and released under the mouse).
     static void Click(HWND button);
     // The selection of an edit control: start, end.
