@@ -49,6 +49,11 @@ bool HasFace(HFONT font)
 
 } // namespace
 
+bool WindowFontResourceLoaded()
+{
+    return LoadFontResource();
+}
+
 HFONT CreateWindowFont(UINT dpi)
 {
     LoadFontResource();

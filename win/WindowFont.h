@@ -10,6 +10,9 @@
 // A new font for `dpi`; the caller deletes it (DeleteObject).
 HFONT CreateWindowFont(UINT dpi);
 
+// Whether the program carries the face as a resource and it was loaded.
+bool WindowFontResourceLoaded();
+
 // `value` pixels at 96 dpi, at `dpi`.
 inline int Scale(int value, UINT dpi)
 {
