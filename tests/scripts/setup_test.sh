@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 bin="$work/bin"
 mkdir -p "$bin"
-for tool in bash grep env cat; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
+for tool in bash grep env cat dirname; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
 # Every package is installed but those named in $MISSING.
 cat >"$bin/dpkg-query" <<'END'
 #!/bin/bash
@@ -41,6 +41,13 @@ END
 cat >"$bin/apt-get" <<'END'
 #!/bin/bash
 echo "frontend=${DEBIAN_FRONTEND:-unset} $*" >>"$LOG"
+END
+# The test list ends with the web page's audits (npm ci into the checkout's
+# node_modules/): the scratch world's npm only says that it ran, so that the test never
+# installs anything, nor asks the registry.
+cat >"$bin/npm" <<'END'
+#!/bin/bash
+echo "npm $*" >>"$LOG.npm"
 END
 chmod +x "$bin"/*
 
