@@ -125,7 +125,7 @@ program="$root/usr/games/Puissance"
 # A game, where Debian puts games.
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section: $(dpkg-deb -f "$deb" Section)"
 # Installed, it finds its libraries where the system keeps them, nowhere else.
-! readelf -d "$program" | grep -Eq 'RPATH|RUNPATH' || fail "the program carries a library search path"
+! LC_ALL=C.UTF-8 readelf -d "$program" | grep -Eq 'RPATH|RUNPATH' || fail "the program carries a library search path"
 
 step "copyright and changelog"
 # LICENSE's notice and text, every line of it, in the copyright file.
@@ -152,10 +152,14 @@ grep -qx "GenericName=${title% :}" "$desktop" || fail "GenericName"
 
 step "AppStream metadata"
 metainfo="$root/usr/share/metainfo/$component_id.metainfo.xml"
-# Clean means no issue at all, pedantic notes included.
-report="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate: $report"
+# Clean means no issue at all, pedantic notes included. An error or a warning makes the
+# exit status non-zero; the notes below them do not, so they are read from the YAML
+# report, one "- tag:" entry per issue (its keys and tags are never translated, whatever
+# the locale; its explanations may be).
+report="$(appstreamcli validate --pedantic --no-net --format yaml "$metainfo" 2>&1)" ||
+    fail "appstreamcli validate: $report"
 echo "$report"
-[ "$(tail -n 1 <<<"$report")" = "✔ Validation was successful." ] || fail "appstreamcli validate: $report"
+! grep -q '^- tag:' <<<"$report" || fail "appstreamcli validate: $report"
 # The metadata and the desktop entry name each other: the component id is the entry's id.
 grep -q "<id>$component_id</id>" "$metainfo" || fail "component id"
 grep -q "<launchable type=\"desktop-id\">$component_id.desktop</launchable>" "$metainfo" || fail "launchable"
