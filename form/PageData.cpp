@@ -64,8 +64,11 @@ std::string ControlJson(const TControlRow& row, const std::string* text)
         json += ",\"color\":" + JsonString(CssColor(row.Color));
     if (row.Options & Wrapped) {
         json += ",\"lines\":[";
-        for (const std::string_view line : WrappedLines(row))
-            json += (json.back() == '[' ? "" : ",") + JsonString(line);
+        for (const std::string_view line : WrappedLines(row)) {
+            if (json.back() != '[')
+                json += ',';
+            json += JsonString(line);
+        }
         json += ']';
     }
     return json + "}";
@@ -89,13 +92,18 @@ std::string OneColumnJson(const TWindowRow& window, std::span<const TControlRow>
         if (json.back() != '{')
             json += ',';
         json += JsonString(grid.Group->Name) + ":{\"columns\":[";
-        for (size_t k = 0; k < grid.Columns.size(); ++k)
-            json += (k > 0 ? "," : "") + JsonString(ColumnName(grid.Columns[k]));
+        for (size_t k = 0; k < grid.Columns.size(); ++k) {
+            if (k > 0)
+                json += ',';
+            json += JsonString(ColumnName(grid.Columns[k]));
+        }
         json += "],\"cells\":{";
         for (size_t k = 0; k < grid.Cells.size(); ++k) {
             const TGridCell& cell = grid.Cells[k];
-            json += (k > 0 ? "," : "") + JsonString(cell.Row->Name) + ":[" + Number(cell.Line) + ","
-                    + Number(cell.FirstColumn) + "," + Number(cell.EndColumn) + "]";
+            if (k > 0)
+                json += ',';
+            json += JsonString(cell.Row->Name) + ":[" + Number(cell.Line) + "," + Number(cell.FirstColumn) + ","
+                    + Number(cell.EndColumn) + "]";
         }
         json += "}}";
     }
@@ -117,7 +125,10 @@ std::string WindowJson(const TWindowRow& window, std::span<const TControlRow> ro
         first = false;
         json += ControlJson(*row, row->Kind == TControlKind::Memo ? &memoText : nullptr);
     }
-    return json + "]" + (oneColumn ? OneColumnJson(window, rows) : "") + "}";
+    json += ']';
+    if (oneColumn)
+        json += OneColumnJson(window, rows);
+    return json + "}";
 }
 
 std::string FieldJson(const TFormModel& model, const TControlRow& row)
@@ -346,8 +357,11 @@ namespace {
 std::string ColorsJson()
 {
     std::string json = "{";
-    for (const TColor color : NamedColors)
-        json += (json.size() > 1 ? "," : "") + JsonString(ColorName(color)) + ":" + JsonString(CssColor(color));
+    for (const TColor color : NamedColors) {
+        if (json.size() > 1)
+            json += ',';
+        json += JsonString(ColorName(color)) + ":" + JsonString(CssColor(color));
+    }
     return json + "}";
 }
 
@@ -355,10 +369,16 @@ std::string ColorsJson()
 
 std::string LayoutJson(std::string_view applicationTitle)
 {
-    return "{\"applicationTitle\":" + JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
-           + ",\"textHeight\":" + Number(TextHeight) + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight))
-           + ",\"colors\":" + ColorsJson() + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}, true) + ","
-           + WindowJson(AboutWindow, AboutControls(), CreditsText(), false) + "},\"opening\":" + OpeningJson() + "}";
+    // The separators and the opening text go into the string being built, never a short
+    // literal added in front of a temporary: where GCC 12 inlines
+    // operator+(const char*, std::string&&) at -O3 it warns, wrongly, of an overlapping
+    // copy (-Wrestrict).
+    std::string json = "{\"applicationTitle\":";
+    json += JsonString(applicationTitle) + ",\"fontPixelSize\":" + Number(FontPixelSize)
+            + ",\"textHeight\":" + Number(TextHeight) + ",\"groupFrameTop\":" + Number(GroupFrameTop(TextHeight))
+            + ",\"colors\":" + ColorsJson() + ",\"windows\":{" + WindowJson(MainWindow, MainControls(), {}, true) + ","
+            + WindowJson(AboutWindow, AboutControls(), CreditsText(), false) + "},\"opening\":" + OpeningJson() + "}";
+    return json;
 }
 
 std::string OpeningJson()

@@ -61,6 +61,8 @@ windows_packages=(
 test_packages=(
   "${soft_type_packages[@]}"
   clang libclang-rt-14-dev clang-format pkg-config python3
+  # The checks of the code's own form: clang-format for the C++, pyflakes for the Python.
+  pyflakes3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   # Faces of other widths and heights, put in the window font's place by the font test.

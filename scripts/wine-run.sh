@@ -18,6 +18,10 @@ if [ "${PUISSANCE_WINE_HOST_FONTS:-}" = none ]; then
 fi
 export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# In the C locale, whatever the caller's: wine takes the prefix's language, its folders'
+# and registry's names and the Windows user locale from it when it makes the prefix, and
+# its own messages at every run, and the tests read all of those.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko download prompt: the program needs neither.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 wine=/usr/lib/wine/wine64

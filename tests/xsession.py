@@ -179,9 +179,10 @@ class XSession:
         read_end, write_end = os.pipe()
         width, height = self.screen
         try:
-            server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                                 "-screen", "0", f"{width}x{height}x24", *self.server_args],
-                                log_name="xvfb.log", env=os.environ.copy(), pass_fds=(write_end,))
+            # Kept among the session's processes, which stop() ends.
+            self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                        "-screen", "0", f"{width}x{height}x24", *self.server_args],
+                       log_name="xvfb.log", env=os.environ.copy(), pass_fds=(write_end,))
         finally:
             os.close(write_end)
         number = b""

@@ -44,8 +44,10 @@ constexpr TPowerInput ExtendedInput = {1818, 1093, {12, 0, 25, 8, -66, 3}};
 std::string Described(const TPowerInput& in)
 {
     std::string s = std::to_string(in.BoostedSag) + " " + std::to_string(in.BoostedInt);
-    for (int32_t spell : in.SpellPower)
-        s += " " + std::to_string(spell);
+    for (int32_t spell : in.SpellPower) {
+        s += ' ';
+        s += std::to_string(spell);
+    }
     return s;
 }
 

@@ -182,8 +182,10 @@ std::string RowJsonHead(const TControlRow& row, const char* kind, const char* pa
 std::string LinesJson(const TControlRow& row)
 {
     std::string json;
-    for (const std::string_view line : WrappedLines(row))
-        json += (json.empty() ? "[" : ",") + JsonString(line);
+    for (const std::string_view line : WrappedLines(row)) {
+        json += json.empty() ? '[' : ',';
+        json += JsonString(line);
+    }
     return json + "]";
 }
 
@@ -276,20 +278,23 @@ TEST(PageDataTest, GridPlacesKeepTheWindowsOrder)
                     continue;
                 const bool overlap = a.Line == b.Line && a.FirstColumn < b.EndColumn && b.FirstColumn < a.EndColumn;
                 EXPECT_FALSE(overlap) << b.Row->Name;
-                if (a.Row->Top + a.Row->Height <= b.Row->Top)
+                if (a.Row->Top + a.Row->Height <= b.Row->Top) {
                     EXPECT_LT(a.Line, b.Line) << b.Row->Name;
+                }
                 if (wrapped || (b.Row->Options & Wrapped))
                     continue;
-                if (a.Row->Left + a.Row->Width <= b.Row->Left)
+                if (a.Row->Left + a.Row->Width <= b.Row->Left) {
                     EXPECT_LT(a.FirstColumn, b.FirstColumn) << b.Row->Name;
-                else if (b.Row->Left + b.Row->Width > a.Row->Left)
+                } else if (b.Row->Left + b.Row->Width > a.Row->Left) {
                     EXPECT_EQ(a.FirstColumn, b.FirstColumn) << b.Row->Name;
+                }
             }
             for (const TGridCell& b : grid.Cells)
                 if (wrapped && b.Line == a.Line && !(b.Row->Options & Wrapped))
                     next = std::min(next, b.FirstColumn);
-            if (wrapped)
+            if (wrapped) {
                 EXPECT_EQ(a.EndColumn, next);
+            }
         }
         for (size_t k = 0; k < held.size(); ++k) {
             SCOPED_TRACE(k + 1);

@@ -13,11 +13,15 @@
 
 namespace {
 
+#if PUISSANCE_HAS_NATIVE_EXTENDED
+// Only the comparison with the native type uses it; without that type (the software
+// build, arm64, s390x, WebAssembly) it would be an unused function.
 void Check(bool condition)
 {
     if (!condition)
         std::abort();
 }
+#endif
 
 // Names the broken invariant before the abort that libFuzzer reports.
 void CheckInvariants(const TPowerInput& in, const TPowerResult& result)

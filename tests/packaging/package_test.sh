@@ -20,7 +20,7 @@ component_id="${PUISSANCE_APP_ID:?the application id (CTest sets it)}"
 # rows the build wrote.
 fact() {
     PYTHONPATH="$source/tests" PUISSANCE_CONTROLS_JSON="$build/controls.json" \
-        python3 -c 'import sys, window_facts; print(getattr(window_facts, sys.argv[1]))' "$1"
+        /usr/bin/python3 -c 'import sys, window_facts; print(getattr(window_facts, sys.argv[1]))' "$1"
 }
 title="$(fact MAIN_TITLE)"
 
@@ -125,7 +125,7 @@ program="$root/usr/games/Puissance"
 # A game, where Debian puts games.
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section: $(dpkg-deb -f "$deb" Section)"
 # Installed, it finds its libraries where the system keeps them, nowhere else.
-! readelf -d "$program" | grep -Eq 'RPATH|RUNPATH' || fail "the program carries a library search path"
+! LC_ALL=C.UTF-8 readelf -d "$program" | grep -Eq 'RPATH|RUNPATH' || fail "the program carries a library search path"
 
 step "copyright and changelog"
 # LICENSE's notice and text, every line of it, in the copyright file.
@@ -152,10 +152,14 @@ grep -qx "GenericName=${title% :}" "$desktop" || fail "GenericName"
 
 step "AppStream metadata"
 metainfo="$root/usr/share/metainfo/$component_id.metainfo.xml"
-# Clean means no issue at all, pedantic notes included.
-report="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate: $report"
+# Clean means no issue at all, pedantic notes included. An error or a warning makes the
+# exit status non-zero; the notes below them do not, so they are read from the YAML
+# report, one "- tag:" entry per issue (its keys and tags are never translated, whatever
+# the locale; its explanations may be).
+report="$(appstreamcli validate --pedantic --no-net --format yaml "$metainfo" 2>&1)" ||
+    fail "appstreamcli validate: $report"
 echo "$report"
-[ "$(tail -n 1 <<<"$report")" = "✔ Validation was successful." ] || fail "appstreamcli validate: $report"
+! grep -q '^- tag:' <<<"$report" || fail "appstreamcli validate: $report"
 # The metadata and the desktop entry name each other: the component id is the entry's id.
 grep -q "<id>$component_id</id>" "$metainfo" || fail "component id"
 grep -q "<launchable type=\"desktop-id\">$component_id.desktop</launchable>" "$metainfo" || fail "launchable"
@@ -179,7 +183,7 @@ cmp -s "$source/ui/icons/puissance.svg" "$root/usr/share/icons/hicolor/scalable/
 
 step "starting the installed program"
 # The tests' shared virtual X server: it names its display once it is ready.
-python3 "$source/tests/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
+/usr/bin/python3 "$source/tests/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_until "display from Xvfb" 10 "$xvfb_pid" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY="$(head -n 1 "$work/display")"
@@ -228,7 +232,7 @@ step "the installed program on Wayland"
 runtime="$work/runtime"
 mkdir -m 700 "$runtime"
 # The tests' shared weston: it names its socket once it is ready.
-python3 "$source/tests/weston.py" serve "$runtime" puissance-package >"$work/socket" 2>"$work/weston.log" &
+/usr/bin/python3 "$source/tests/weston.py" serve "$runtime" puissance-package >"$work/socket" 2>"$work/weston.log" &
 weston_pid=$!
 wait_until "socket from weston" 20 "$weston_pid" "$work/weston.log" test -s "$work/socket"
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=puissance-package \

@@ -20,7 +20,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 bin="$work/bin"
 mkdir -p "$bin"
 for tool in bash grep env cat dirname; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
-# npm records where and how it was asked to install.
+# npm records where and how it was asked to install, and installs nothing: the test never
+# asks the registry.
 cat >"$bin/npm" <<'END'
 #!/bin/bash
 echo "$PWD $*" >>"$LOG.npm"

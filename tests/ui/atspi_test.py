@@ -64,6 +64,15 @@ def wayland_requests(log_path, request):
     return re.findall(r"xdg_toplevel@\d+\." + request + r"\((.*)\)", log)
 
 
+def gone(error):
+    """Whether an error from reading an accessible object says that the object has left
+    the bus, as a box that closes between the listing of its application's windows and the
+    reading of one of them does: AT-SPI reports that in its own error domain as an IPC
+    failure (ATSPI_ERROR_IPC, 1), read here by domain and code, whatever the language of
+    its message."""
+    return error.domain == "atspi_error" and error.code == 1
+
+
 def x11_windows(display, process):
     """The X11 windows of a process, titled like the main window, on `display`."""
     query = ["xdotool", "search", "--all", "--pid", str(process.pid), "--name", f"^{re.escape(MAIN_TITLE)}$"]
@@ -113,15 +122,27 @@ def run(first_error):
     def text_of(node):
         return node.queryText().getText(0, -1)
 
+    def read(node, probe):
+        """probe(node), for a node of a listing that may have left the bus since it was
+        listed: then the listing is out of date, and the TestFailure raised makes
+        wait_for list again, which no longer holds the node. The probes below all run
+        under wait_for; a node that is gone is never taken for one that does not match."""
+        try:
+            return probe(node)
+        except GLib.GError as error:
+            if not gone(error):
+                raise
+            raise TestFailure(f"an object left the bus between its listing and its reading ({error.code})") from None
+
     def find_application():
         for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.name == APP_TITLE:
+            if application is not None and read(application, lambda node: node.name == APP_TITLE):
                 return application
         return None
 
     def top_level(application, role, name):
         for window in application:
-            if window is not None and window.getRoleName() == role and window.name == name:
+            if window is not None and read(window, lambda node: node.getRoleName() == role and node.name == name):
                 return window
         return None
 

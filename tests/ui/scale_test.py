@@ -52,7 +52,8 @@ def white_boxes(path):
     out = subprocess.run(
         ["convert", path, "-fill", "black", "+opaque", "#FFFFFF",
          "-define", "connected-components:verbose=true", "-connected-components", "4", "null:"],
-        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True).stdout
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True,
+        env=dict(os.environ, LC_ALL="C.UTF-8")).stdout  # its report read in the C locale
     boxes = []
     for line in out.splitlines():
         match = re.match(r"\s*\d+: (\d+)x(\d+)\+(\d+)\+(\d+) \S+ (\d+) (\S+)", line)

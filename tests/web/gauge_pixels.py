@@ -26,7 +26,7 @@ import math
 import os
 import sys
 
-from testing import Picture, TestFailure
+from testing import TestFailure
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 

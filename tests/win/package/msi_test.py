@@ -15,6 +15,10 @@ import sys
 import tempfile
 
 failures = []
+# msiinfo's tables and wine's registry listings are read as text: in the C locale,
+# whatever the caller's, as the wine sessions of the other Windows tests run
+# (tests/xsession.py).
+TOOL_ENV = dict(os.environ, LC_ALL="C.UTF-8")
 
 
 def check(condition, what):
@@ -31,14 +35,15 @@ def wine(wine_run, *command):
     starts that outlive it (msiexec's own server) would hold a pipe open long after."""
     with tempfile.TemporaryFile() as output:
         done = subprocess.run([wine_run, *command], stdout=output, stderr=subprocess.DEVNULL,
-                              stdin=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, env=TOOL_ENV)
         output.seek(0)
         done.stdout = output.read()
     return done
 
 
 def product_code(msi):
-    table = subprocess.run(["msiinfo", "export", msi, "Property"], check=True, capture_output=True, text=True)
+    table = subprocess.run(["msiinfo", "export", msi, "Property"], check=True, capture_output=True, text=True,
+                           env=TOOL_ENV)
     return re.search(r"^ProductCode\t(\{[0-9A-F-]+\})", table.stdout, re.M).group(1)
 
 

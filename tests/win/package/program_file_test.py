@@ -40,8 +40,13 @@ def check(condition, what):
         failures.append(what)
 
 
+# The tools' reports are read as text: in the C locale, whatever the caller's, since
+# objdump's headings, among others, are translated.
+TOOL_ENV = dict(os.environ, LC_ALL="C.UTF-8")
+
+
 def run(*command, binary=False):
-    return subprocess.run(command, check=True, capture_output=True, text=not binary).stdout
+    return subprocess.run(command, check=True, capture_output=True, text=not binary, env=TOOL_ENV).stdout
 
 
 def objdump(options, exe):

@@ -61,8 +61,9 @@ TEST_F(ViewTest, ControlsSitAtTheirRowsPlaces)
         } else {
             EXPECT_EQ(place.left, expected.left);
         }
-        if (row.Kind != TControlKind::Edit)
+        if (row.Kind != TControlKind::Edit) {
             EXPECT_EQ(TextOf(control), row.Text);
+        }
     }
 }
 
@@ -316,8 +317,9 @@ TEST_F(ViewTest, AMoveToAMonitorOfAnotherDpiScalesEveryControl)
         EXPECT_EQ(font.lfHeight, -Scale(FontPixelSize, dpi));
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(FForm1->Label1, WM_GETFONT, 0, 0)), FForm1->Font());
         const auto style = GetWindowLongW(FForm1->Handle, GWL_STYLE);
-        if (fits)
+        if (fits) {
             EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars at the scaled size";
+        }
     }
 }
 
