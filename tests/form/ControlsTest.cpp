@@ -298,8 +298,9 @@ TEST(ControlsTest, FirstFocusIsTheFirstControlTabReaches)
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->TabPosition, 1) << first->Name;
         for (const TControlRow& row : rows) {
-            if (row.TabPosition > 0)
+            if (row.TabPosition > 0) {
                 EXPECT_LE(first->TabPosition, row.TabPosition) << row.Name;
+            }
         }
     }
     const std::span<const TControlRow> main = MainControls();
