@@ -85,11 +85,19 @@ function Apply(update) {
   ShowErrors(update.messages);
 }
 
+// Whether a key event is of the named key (Tab, Escape), by the character it gives or
+// by the key itself: WebKitGTK gives Shift+Tab's key as "Unidentified" (the keyboard
+// sends it as another key, ISO_Left_Tab), with its code still "Tab". These keys have the
+// same code on every keyboard layout.
+function IsKey(event, name) {
+  return event.key === name || event.code === name;
+}
+
 // Tab and Shift+Tab go round a box's own controls, as in a window of its own: past the
 // last one to the first, before the first one to the last.
 function KeepTabInside(dialog) {
   dialog.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (!IsKey(event, 'Tab') || event.altKey || event.ctrlKey || event.metaKey) return;
     const controls = [...dialog.querySelectorAll('input, textarea, button')].filter(
       (control) => control.tabIndex >= 0 && !control.disabled,
     );
