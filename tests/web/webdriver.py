@@ -730,7 +730,13 @@ class Page:
         return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
 
     def capture(self):
-        """The PNG bytes of the viewport, at the device pixel ratio."""
+        """The PNG bytes of the viewport, at the device pixel ratio, once the page has
+        drawn a frame of what it holds now (the end of its next animation frame): on a
+        busy machine WebKit's screenshot could show the page from before its last change
+        (a gauge not yet redrawn, an error box not yet shown, in about one run in three
+        with eight at once), where Chromium's draws a frame for the picture."""
+        self.evaluate("new Promise(shown => requestAnimationFrame(() => setTimeout(() => shown(1))))",
+                      await_promise=True)
         return base64.b64decode(self.command("GET", "/screenshot"))
 
     def screenshot(self, clip=None):

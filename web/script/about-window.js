@@ -53,7 +53,7 @@ Form2.addEventListener('close', () => {
 // a plain window with no cancel button, which Escape leaves open (ui/ModalForm.h). For the
 // same behaviour the page departs here from the usual modal dialog, which Escape closes.
 Form2.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape') event.preventDefault();
+  if (IsKey(event, 'Escape')) event.preventDefault();
 });
 Form2.addEventListener('cancel', (event) => event.preventDefault());
 Form2.querySelector('.CloseBox').addEventListener('click', CloseAbout);

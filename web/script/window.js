@@ -53,23 +53,53 @@ function AdoptControls(form, client, prefix) {
 }
 
 let Writing = false; // a text of the module's is going into the focused field
+// The last text written into the field being typed in as an edit of the browser's, by
+// field, and whether it is what the field shows since, undo having come back to it
+// (`standing`).
+const Answers = new Map(); // field -> {text, standing}
 
 // A field's new text. Only a different text is written. Into the field the user is
 // typing in (an emptied field that becomes "0") it goes as an edit of the browser's, so
 // that the field's undo history stays whole; into the others by their value.
 function WriteText(field, text) {
   if (field.value === text) return;
+  Answers.delete(field);
   if (field === document.activeElement && !field.readOnly) {
     Writing = true;
     try {
       field.select();
-      if (document.execCommand('insertText', false, text) && field.value === text) return;
+      if (document.execCommand('insertText', false, text) && field.value === text) {
+        Answers.set(field, { text, standing: true });
+        return;
+      }
     } finally {
       Writing = false;
     }
   }
   field.value = text;
 }
+
+// Undo stops at the text the module wrote into the field being typed in, while the field
+// shows it: it answers the user's edit before it, which undoing it would only bring back,
+// and the module would answer alike (the "0" of an emptied field comes back). The engines
+// disagree on where that edit goes on the undo stack, which is why it is not left to
+// them: written during the user's edit's input event, it goes above that edit in
+// Chromium but below it in WebKit, where undo then put the cut text back beside the "0".
+// The user's edits after it are undone as usual, back to it.
+Form1.addEventListener('beforeinput', (event) => {
+  const answer = Answers.get(event.target);
+  if (Writing || !answer) return;
+  if (event.inputType === 'historyUndo' && answer.standing && event.target.value === answer.text) {
+    event.preventDefault();
+    return;
+  }
+  answer.standing = false;
+});
+Form1.addEventListener('input', (event) => {
+  const answer = Answers.get(event.target);
+  if (Writing || !answer) return;
+  if (event.inputType === 'historyUndo' && event.target.value === answer.text) answer.standing = true;
+});
 
 // The changed texts, colours and gauge values into the document, then the error boxes.
 function Apply(update) {
@@ -85,11 +115,19 @@ function Apply(update) {
   ShowErrors(update.messages);
 }
 
+// Whether a key event is of the named key (Tab, Escape), by the character it gives or
+// by the key itself: WebKitGTK gives Shift+Tab's key as "Unidentified" (the keyboard
+// sends it as another key, ISO_Left_Tab), with its code still "Tab". These keys have the
+// same code on every keyboard layout.
+function IsKey(event, name) {
+  return event.key === name || event.code === name;
+}
+
 // Tab and Shift+Tab go round a box's own controls, as in a window of its own: past the
 // last one to the first, before the first one to the last.
 function KeepTabInside(dialog) {
   dialog.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (!IsKey(event, 'Tab') || event.altKey || event.ctrlKey || event.metaKey) return;
     const controls = [...dialog.querySelectorAll('input, textarea, button')].filter(
       (control) => control.tabIndex >= 0 && !control.disabled,
     );
