@@ -101,20 +101,4 @@ TEST_F(HandlerTest, EachStatisticFieldHandlerRunsTheRuleOfItsStatistic)
     }
 }
 
-// The user's change of a statistic field runs its handler once: a letter in a pure field
-// whose twin differs gives the pure rule's box and the nested boosted rule's, no more.
-TEST_F(HandlerTest, AUserChangeRunsTheFieldsHandlerOnce)
-{
-    TBoxWatcher boxes;
-    for (const TStat stat : AllStats) {
-        SCOPED_TRACE(static_cast<int>(stat));
-        Paste(PureField(*FForm1, stat), QStringLiteral("a"));
-        EXPECT_EQ(boxes.Texts(), (std::vector<QString>{NotInteger("a"), NotInteger("a")}));
-        boxes.Clear();
-        Paste(BoostedField(*FForm1, stat), QStringLiteral("z"));
-        EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger("z")});
-        boxes.Clear();
-    }
-}
-
 } // namespace

@@ -179,6 +179,7 @@ protected:
             for (const TSeenBox& box : FBoxes.Boxes()) {
                 EXPECT_EQ(box.Format, Qt::PlainText);
                 EXPECT_EQ(box.Caption, Application->Title());
+                EXPECT_LE(box.Size.width(), 1024) << "the box fits on the screen";
             }
             FBoxes.Clear();
         }

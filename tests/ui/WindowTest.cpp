@@ -134,7 +134,8 @@ TEST_F(WindowTest, StartsActivatedWithFocusInPureForce)
     EXPECT_FALSE(FForm2->isVisible());
 }
 
-TEST_F(WindowTest, TabWalksTheChainBothWaysAndWraps)
+// The walk itself, both ways, is the scenario row TabWalksBothWays.
+TEST_F(WindowTest, TabChainHoldsEveryControlOnceInItsOrder)
 {
     std::vector<QWidget*> expected = TabChain(*FForm1);
     // Every field and button is in the chain, each once.
@@ -151,20 +152,6 @@ TEST_F(WindowTest, TabWalksTheChainBothWaysAndWraps)
     EXPECT_LT(position(PowerField(*FForm1, TElement::Eau)), position(PowerField(*FForm1, TElement::Air)));
     EXPECT_EQ(position(FForm1->Button1) + 1, position(FForm1->Button2));
     EXPECT_EQ(position(FForm1->Button3) + 1, static_cast<ptrdiff_t>(expected.size()));
-
-    expected.push_back(expected.front());
-    ASSERT_EQ(QApplication::focusWidget(), expected.front());
-    for (size_t i = 1; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "after " << i << " Tab presses";
-        if (auto* edit = qobject_cast<TEdit*>(QApplication::focusWidget())) {
-            EXPECT_EQ(edit->selectedText(), edit->text()) << "Tab selects the whole text";
-        }
-    }
-    for (size_t i = expected.size() - 1; i-- > 0;) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "Shift+Tab back to " << i;
-    }
 }
 
 TEST_F(WindowTest, ClickPlacesTheCaretWithoutSelecting)
@@ -174,13 +161,10 @@ TEST_F(WindowTest, ClickPlacesTheCaretWithoutSelecting)
     EXPECT_FALSE(FForm1->Edit11->hasSelectedText());
 }
 
+// The worked example itself is the scenario row WorkedExample.
 TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
 {
     const TWorkedExample& e = WorkedExample;
-    const auto text = [](int32_t value) { return std::to_string(value); };
-    const TPerElement<std::string> exampleSpells = {text(e.SpellPower[0]), text(e.SpellPower[1]),
-                                                    text(e.SpellPower[2]), text(e.SpellPower[3]),
-                                                    text(e.SpellPower[4]), text(e.SpellPower[5])};
     struct Case {
         const char* Name;
         std::string Sag;
@@ -192,8 +176,7 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
     };
     // clang-format off
     const Case cases[] = {
-        {"worked example", text(e.BoostedSag), text(e.BoostedInt), exampleSpells, e.Rank, e.GaugePosition, e.ShownPower},
-        // The worked example again, its numbers in each hexadecimal form.
+        // The worked example, its numbers in each hexadecimal form.
         {"hexadecimal", "$1A4", "0xB4", {"x0C", "0", "X19", "0X8", "$0", "3"}, e.Rank, e.GaugePosition, e.ShownPower},
         {"negative", "100", "0", {"-100", "0", "0", "0", "0", "0"}, 0, {0, 2, 50, 26, 100, 2}, {-34, 2, 49, 25, 98, 2}},
         {"narrowing", "1", "0", {"-85899410", "0", "-100", "-100", "-100", "-100"}, 0, {96, 100, 0, 0, 0, 0},
@@ -217,6 +200,9 @@ TEST_F(WindowTest, CalculerFillsRankGaugesAndPowers)
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{});
 }
 
+// The starting state's 0/0, a spell without an integer and Necro read before Air are the
+// scenario rows CalculerAtStartFails, CalculerStopsAtFirstError and
+// CalculerReadsNecroBeforeAir.
 TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
 {
     const TWorkedExample& e = WorkedExample;
@@ -241,13 +227,6 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     };
     // clang-format off
     const Case cases[] = {
-        {"starting state: the rank, then 0/0", false, nullptr, nullptr, unchanged, invalidOp, "0", {}, {}},
-        {"a spell without an integer: the new rank only", true, "1818", nullptr,
-         {nullptr, "abc", nullptr, nullptr, nullptr, nullptr}, NotInteger(QStringLiteral("abc")), "12",
-         e.GaugePosition, examplePowers},
-        {"Air and Necro without an integer: Necro is read first", true, nullptr, nullptr,
-         {nullptr, nullptr, "air", nullptr, nullptr, "necro"}, NotInteger(QStringLiteral("necro")), "3",
-         e.GaugePosition, examplePowers},
         {"boosted Sag without an integer: nothing written", true, "<b>x</b>", "1600", unchanged,
          NotInteger(QStringLiteral("<b>x</b>")), "3", e.GaugePosition, examplePowers},
         {"boosted Int without an integer: nothing written", true, nullptr, "int", unchanged,
@@ -296,40 +275,13 @@ TEST_F(WindowTest, CalculerStopsAtTheFirstErrorAndKeepsWhatItWrote)
     }
 }
 
-TEST_F(WindowTest, StatisticRulesThroughKeys)
+// The statistic rules through keys are the scenario rows StatisticRulesThroughKeys,
+// GreenWhileBoostedExceedsPure and LetterInPureFieldGivesTwoBoxes. Here: a box that
+// opens in the middle of typing, which only the desktop window lets typing go on after.
+TEST_F(WindowTest, TypingGoesOnAfterABox)
 {
     TBoxWatcher boxes;
-    Type(FForm1->Edit4, QStringLiteral("150"));
-    EXPECT_EQ(Text(FForm1->Edit9), QStringLiteral("150"));
-    Type(FForm1->Edit9, QStringLiteral("200"));
-    EXPECT_EQ(FForm1->Edit9->FontColor(), clGreen);
-    EXPECT_EQ(FForm1->Edit9->palette().color(QPalette::Text), QColor(0, 128, 0));
-    Type(FForm1->Edit9, QStringLiteral("100"));
-    EXPECT_EQ(FForm1->Edit9->FontColor(), clWindowText);
-    EXPECT_NE(FForm1->Edit9->palette().color(QPalette::Text), QColor(0, 128, 0));
-
-    // Emptying a field gives "0" at once, the twin follows.
-    Type(FForm1->Edit4, QString());
-    EXPECT_EQ(Text(FForm1->Edit4), QStringLiteral("0"));
-    EXPECT_EQ(Text(FForm1->Edit9), QStringLiteral("0"));
-    EXPECT_TRUE(boxes.Boxes().empty());
-
-    // A letter in a pure field: two identical boxes, the text in both fields.
-    Type(FForm1->Edit9, QStringLiteral("7"));
-    ASSERT_EQ(FForm1->Edit9->FontColor(), clGreen);
-    Type(FForm1->Edit4, QStringLiteral("z"));
-    EXPECT_EQ(boxes.Texts(), (std::vector<QString>{NotInteger(QStringLiteral("z")), NotInteger(QStringLiteral("z"))}));
-    EXPECT_EQ(Text(FForm1->Edit9), QStringLiteral("z"));
-    EXPECT_EQ(FForm1->Edit9->FontColor(), clGreen) << "the colour stays when the rule fails";
-    for (const TSeenBox& box : boxes.Boxes())
-        EXPECT_EQ(box.Caption, Application->Title());
-
-    // Typing one character at a time: one notification per key.
-    boxes.Clear();
     Type(FForm1->Edit4, QStringLiteral("12"));
-    EXPECT_EQ(Text(FForm1->Edit9), QStringLiteral("12"));
-    EXPECT_TRUE(boxes.Boxes().empty());
-
     // "0x" on the way to "0xB4" is no integer: a box, and typing goes on where it was.
     Type(FForm1->Edit9, QStringLiteral("0xB4"));
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{NotInteger(QStringLiteral("0x"))});

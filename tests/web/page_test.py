@@ -672,47 +672,16 @@ def check_gauge_pixels(session, percents, text_tolerance=24):
 
 
 @behaviour()
-def LetterInPureFieldGivesTwoBoxes(session):
-    """A letter typed into a pure field whose boosted twin holds another text: two error
-    boxes one after the other, each quoting the text, with Tab keeping the focus in the
-    box, then the focus back in the field; both fields hold the text and the twin keeps
-    its colour."""
-    pure, boosted = session.layout.statistic("Dext")
+def TabStaysInTheErrorBox(session):
+    """While an error box is open (a letter typed into a pure field), Tab and Shift+Tab
+    keep the focus in it; the boxes and the field are ScenarioLetterInPureFieldGivesTwoBoxes'."""
+    pure, _ = session.layout.statistic("Dext")
     session.click(pure["name"])
     session.page.shortcut("a")
-    before = session.color(boosted["name"])
     session.page.type_text("a")
     session.wait_box("after the letter")
     tab_stays_inside(session, "ErrorBox")
-    messages = open_error_boxes(session, key="Enter")
-    expect(messages, [example.not_integer_box("a")] * 2, "the boxes")
-    expect(session.page.focused(), pure["name"], "the focus after the boxes")
-    expect(session.value(pure["name"]), "a", "the pure field")
-    expect(session.value(boosted["name"]), "a", "the boosted field")
-    expect(session.color(boosted["name"]), before, "the boosted field's colour")
-
-
-@behaviour()
-def CalculerStopsAtFirstError(session):
-    """"Calculer" stops at its first error and keeps what it wrote before it: after a full
-    calculation, the worked example's statistics with "abc" in the Feu spell field give one
-    box with the words for "abc", the worked example's rank, the gauges and power fields
-    as the first calculation left them, and the focus back on "Calculer"."""
-    layout = session.layout
-    type_worked_example(session, sag="1000")
-    first_rank = session.value(layout.rank()["name"])
-    if first_rank in ("", example.RANK):
-        raise TestFailure(f"the first calculation's rank is {first_rank!r}: the test needs another rank")
-    powers, gauges = session.values(layout.powers()), session.gauge_values(layout.gauges())
-    session.enter(layout.statistic("Sag")[1], example.SAG)
-    session.enter(layout.spells()["Feu"], "abc")
-    session.press_button(CALCULER)
-    messages = open_error_boxes(session, key="Space")
-    expect(messages, [example.not_integer_box("abc")], "the boxes")
-    expect(session.value(layout.rank()["name"]), example.RANK, "the rank written before the failure")
-    expect(session.values(layout.powers()), powers, "the power fields after the failed Calculer")
-    expect(session.gauge_values(layout.gauges()), gauges, "the gauges after the failed Calculer")
-    expect(session.page.focused(), layout.button(CALCULER)["name"], "the focus after the box")
+    expect(len(open_error_boxes(session, key="Enter")), 2, "the boxes")
 
 
 def press_beside_the_controls(session, press):
@@ -824,25 +793,6 @@ def RankIsReadOnly(session):
 
 
 @behaviour()
-def GreenWhileBoostedExceedsPure(session):
-    """A boosted field is drawn in green, rgb(0, 128, 0), while its value exceeds its pure
-    twin's, and back in the pure field's colour when they are equal or it is lower."""
-    pure, boosted = session.layout.statistic("Force")
-    text_colour = session.color(pure["name"])
-    expect(session.color(boosted["name"]), text_colour, "the boosted colour at start")
-    # Every text typed on the way is an integer, so that no key brings an error box.
-    for pure_text, typed, expected in (("0", "5", "rgb(0, 128, 0)"), ("0", "0", text_colour),
-                                       ("0", "010", "rgb(0, 128, 0)"), ("20", "3", text_colour),
-                                       ("20", "21", "rgb(0, 128, 0)")):
-        if session.value(pure["name"]) != pure_text:
-            session.enter(pure, pure_text)
-            expect(session.value(boosted["name"]), pure_text, "the boosted field after the pure one changed")
-            expect(session.color(boosted["name"]), text_colour, "the colour once the pure field equals it")
-        session.enter(boosted, typed)
-        expect(session.color(boosted["name"]), expected, f"the colour of boosted {typed!r} over pure {pure_text!r}")
-
-
-@behaviour()
 def ClipboardAndUndoRunTheRules(session):
     """Copying, pasting, undoing and cutting are edits like typing: a pure text copied with
     Ctrl+C and pasted over a greater boosted value with Ctrl+V takes the green away,
@@ -947,24 +897,6 @@ def AboutWindowFirstShowing(session):
 
 
 @behaviour()
-def AboutWindowKeepsItsFocus(session):
-    """Each later showing of the about window puts the focus on the control that last had
-    it: "Ok" after "Ok" closed it, the memo after the memo had it last."""
-    page = session.page
-    about = About(session)
-    about.open("the first time")
-    page.press("Tab")
-    about.close_with(lambda: page.press("Space"), "Space on Ok")
-    about.open("the second time")
-    expect(page.focused(), about.ok, "the focus at the second showing, after Ok closed it")
-    page.press("Tab", modifiers=("Shift",))
-    expect(page.focused(), about.memo, "the focus after Shift+Tab")
-    about.close_with(lambda: session.click(about.ok), "a click on Ok")
-    about.open("the third time")
-    expect(page.focused(), about.ok, "the focus at the third showing, after a click on Ok")
-
-
-@behaviour()
 def AboutWindowOpensWhereLeft(session):
     """The about window moved by its title bar (the focus staying where it was) opens
     again where it was left."""
@@ -1023,65 +955,6 @@ def Quitter(session):
 WEBKIT_FIELD_LIMIT = 524_288
 
 
-@behaviour()
-def MillionCharacterPaste(session):
-    """A million characters pasted into a boosted field: one error box, which quotes the
-    text's start and end around an elision and stays narrower than the window; the page
-    is usable afterwards (the worked example still gives rank 3)."""
-    layout, page = session.layout, session.page
-    text = "9" * 1_000_000
-    if not clear_clipboard(session):
-        raise Unsupported("the clipboard is not writable by the page, which holds the text to paste")
-    _, boosted = layout.statistic("End")
-    session.click(boosted["name"])
-    page.evaluate(f"navigator.clipboard.writeText('9'.repeat({len(text)}))", await_promise=True)
-    page.shortcut("a")
-    started = time.monotonic()
-    page.shortcut("v")
-    messages = open_error_boxes(session, key="Enter")
-    elapsed = time.monotonic() - started
-    expect(len(messages), 1, "error boxes after the paste")
-    message = messages[0]
-    if len(message) > 4100 or " […] " not in message or not message.startswith("'999"):
-        raise TestFailure(f"the box shows {len(message)} characters: {message[:80]!r}…{message[-80:]!r}")
-    box_width = page.evaluate("document.getElementById('ErrorBox').getBoundingClientRect().width")
-    if box_width > page.evaluate("innerWidth"):
-        raise TestFailure(f"the box is {box_width} pixels wide, wider than the page")
-    kept = len(text)
-    if session.engine == "webkit":
-        kept = WEBKIT_FIELD_LIMIT
-        session.say(f"a field holds at most {kept} characters: the paste is cut there by the engine")
-    expect(len(session.value(boosted["name"])), kept, "the pasted field's length")
-    session.enter(boosted, "0")
-    type_worked_example(session)
-    check_worked_example(session)
-    print(f"  the paste and its box took {elapsed:.2f} s")
-
-
-@behaviour()
-def MarkupShownAsText(session):
-    """Markup typed into a spell field shows literally in the field and in the error box of
-    "Calculer"; no element is made from it, its script never runs and its image is never
-    asked for."""
-    layout, page = session.layout, session.page
-    session.enter(layout.statistic("Sag")[1], example.SAG)
-    session.enter(layout.statistic("Int")[1], example.INT)
-    spell = layout.spells()["Terre"]  # read first
-    for markup in ("<b>x</b>", "<img src=x onerror=window.puissanceMarkupRan=1>"):
-        session.enter(spell, markup)
-        expect(session.value(spell["name"]), markup, "the field's text")
-        session.press_button(CALCULER)
-        box = wait_for(lambda: session.box() is not None and (session.box(),), 3, "the error box")[0]
-        expect(box, example.not_integer_box(markup), "the box's message")
-        main = layout.main_name
-        made = page.evaluate(f"[document.querySelectorAll('#ErrorBox b, #ErrorBox img, #{main} b, #{main} img').length,"
-                             " typeof window.puissanceMarkupRan]")
-        expect(made, [0, "undefined"], "elements made from the markup, and whether its script ran")
-        expect(open_error_boxes(session), [box], "the boxes")
-    asked = [url for url in page.requests if url.rstrip("/").endswith("/x")]
-    expect(asked, [], "requests for the markup's image")
-
-
 # The behaviours every view shares: the rows of tests/support/view_scenarios.json, each
 # registered as Scenario<row>, walked by the driver below as the Qt and Windows views walk
 # them.
@@ -1133,8 +1006,11 @@ class ScenarioDriver:
         opened = session.box() is not None or (first > 0 and self.another_box(first))
         while opened:
             message = session.box()
-            expect(page.evaluate("document.querySelectorAll('#ErrorBox .Message *').length"), 0,
-                   f"elements made from the box's text {message[:80]!r}")
+            main = self.layout.main_name
+            made = page.evaluate(f"[document.querySelectorAll('#ErrorBox .Message *, #{main} b, #{main} img').length,"
+                                 " document.getElementById('ErrorBox').getBoundingClientRect().width <= innerWidth]")
+            expect(made, [0, True], f"elements made from the text of the box {message[:80]!r}, and whether it"
+                   " fits the page's width")
             focused = page.evaluate("(() => { const a = document.activeElement;"
                                     " return a && a.closest('#ErrorBox') ? a.textContent : null; })()")
             expect(focused, "OK", f"the focused control of the box {message[:80]!r}")
@@ -1174,7 +1050,10 @@ class ScenarioDriver:
             else:
                 page.press("Delete")
         elif "press" in step:
-            self.session.press_button(step["press"])
+            if step["press"].startswith("About "):  # inside the about window, by its place
+                self.session.click(self.control(step["press"]))
+            else:
+                self.session.press_button(step["press"])
         elif "key" in step:
             page.press(step["key"], modifiers=("Shift",) if step.get("shift") else ())
         elif "tabWalk" in step:
