@@ -264,6 +264,9 @@ protected:
                     });
                 }
                 Click(button);
+            } else if (step.contains(QLatin1String("focus"))) {
+                if (QWidget* control = Control(step[QLatin1String("focus")].toString()))
+                    control->setFocus(Qt::OtherFocusReason);
             } else if (step.contains(QLatin1String("key"))) {
                 Key(step);
             } else if (step.contains(QLatin1String("tabWalk"))) {

@@ -729,25 +729,14 @@ def tab_walk(session, modifiers, count):
 
 
 @behaviour()
-def TabWalksTheTabOrder(session):
-    """From the first field, Tab visits the 26 focusable controls in the rows' tab order and
-    comes back to the first; Shift+Tab walks the same stops backwards; Tab into a field
-    selects its whole text. Between the last control and the first, the focus may pass
-    once through the document (the browser's own stop), as Chromium's Tab does."""
+def PressBesideTheControlsKeepsTheFocus(session):
+    """The rows give 26 focusable controls, the first of them focused at start; a click on
+    a label, a gauge or a group's frame leaves the focus and the selection where they
+    were (the Tab walk itself is ScenarioTabWalksBothWays)."""
     order = session.layout.tab_order()
     expect(len(order), 26, "focusable controls in the rows")
     expect(session.page.focused(), order[0], "the focus at start")
     press_beside_the_controls(session, session.page.click)
-    session.page.evaluate(f"{session.element(order[0])}.focus()")
-    for modifiers, expected in (((), order[1:] + order[:1]), (("Shift",), list(reversed(order)))):
-        stops = tab_walk(session, modifiers, len(order))
-        if [name for name, _ in stops].count("") == 1:
-            stops = [stop for stop in stops if stop[0] != ""] + tab_walk(session, modifiers, 1)
-            print(f"  {'+'.join(modifiers + ('Tab',))} passed once through the document")
-        expect([name for name, _ in stops], expected, f"the stops of {'+'.join(modifiers + ('Tab',))}")
-        for name, selection in stops:
-            if selection is not None and selection[:2] != [0, selection[2]]:
-                raise TestFailure(f"Tab into {name} selected {selection[:2]} of {selection[2]} characters")
 
 
 @behaviour()
@@ -1054,6 +1043,8 @@ class ScenarioDriver:
                 self.session.click(self.control(step["press"]))
             else:
                 self.session.press_button(step["press"])
+        elif "focus" in step:
+            page.evaluate(f"{self.session.element(self.control(step['focus']))}.focus()")
         elif "key" in step:
             page.press(step["key"], modifiers=("Shift",) if step.get("shift") else ())
         elif "tabWalk" in step:
@@ -1068,13 +1059,26 @@ class ScenarioDriver:
     def walk_tab_order(self, forward):
         """Tab or Shift+Tab round the whole tab order back to where it started; Tab into a
         field selects its whole text. Between the last control and the first the focus
-        may pass once through the document (the browser's own stop)."""
+        may pass through the document (the browser's own stop) and the page's own
+        controls outside the window (the address's button, once a value was changed)."""
         order = self.layout.tab_order()
         modifiers, expected = ((), order[1:] + order[:1]) if forward else (("Shift",), list(reversed(order)))
-        stops = tab_walk(self.session, modifiers, len(order))
-        if [name for name, _ in stops].count("") == 1:
-            stops = [stop for stop in stops if stop[0] != ""] + tab_walk(self.session, modifiers, 1)
-        expect([name for name, _ in stops], expected, f"the stops of {'+'.join(modifiers + ('Tab',))}")
+        keys = "+".join(modifiers + ("Tab",))
+        wrap = len(order) - 1 if forward else 0  # the stop the walk wraps round to
+        stops, outside = [], []
+        for _ in range(len(order) + 4):
+            if len(stops) == len(order):
+                break
+            stop = tab_walk(self.session, modifiers, 1)[0]
+            if stop[0] in order:
+                stops.append(stop)
+            elif len(stops) == wrap:
+                outside.append(stop[0])
+            else:
+                raise TestFailure(f"{keys} stopped on {stop[0]!r}, outside the window, after {len(stops)} stops")
+        if outside:
+            self.session.say(f"{keys} passed through {outside} between the window's last control and its first")
+        expect([name for name, _ in stops], expected, f"the stops of {keys}")
         for name, selection in stops:
             if selection is not None and selection[:2] != [0, selection[2]]:
                 raise TestFailure(f"Tab into {name} selected {selection[:2]} of {selection[2]} characters")

@@ -1,5 +1,5 @@
-// The keyboard as the dialog navigation gives it in a window that is not a dialog: Tab
-// and Shift+Tab walk the tab order and select a field's text, Enter presses a focused
+// The keyboard as the dialog navigation gives it in a window that is not a dialog (the
+// Tab walk both ways is the scenario row TabWalksBothWays): Enter presses a focused
 // button and nothing in a field, Escape closes nothing, Ctrl+A selects a field's text.
 #include "ViewFixture.h"
 #include "WorkedExample.h"
@@ -7,11 +7,6 @@
 #include "Controls.h"
 
 namespace {
-
-std::string Name(HWND control)
-{
-    return TextOf(control) + " #" + std::to_string(GetDlgCtrlID(control));
-}
 
 TEST_F(ViewTest, StartsActivatedWithFocusInPureForceItsTextSelected)
 {
@@ -21,30 +16,6 @@ TEST_F(ViewTest, StartsActivatedWithFocusInPureForceItsTextSelected)
     // The activation copied each pure value to its boosted twin.
     for (HWND boosted : {FForm1->Edit6, FForm1->Edit7, FForm1->Edit8, FForm1->Edit9, FForm1->Edit10})
         EXPECT_EQ(TextOf(boosted), "0");
-}
-
-TEST_F(ViewTest, TabWalksTheChainBothWaysAndWraps)
-{
-    const std::vector<HWND> chain = TabChain(*FForm1);
-    ASSERT_EQ(chain.size(), TabOrder(MainControls()).size());
-    Type(FForm1->Edit12, L"25"); // a text longer than one character to select
-    SetFocus(chain.front());
-    Pump();
-    for (const bool backwards : {false, true}) {
-        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
-        for (size_t step = 1; step <= chain.size(); ++step) {
-            const size_t index = backwards ? (chain.size() - step) % chain.size() : step % chain.size();
-            Key(VK_TAB, backwards);
-            HWND expected = chain[index];
-            ASSERT_EQ(GetFocus(), expected) << "step " << step << ": " << Name(GetFocus()) << " for " << Name(expected);
-            wchar_t className[8] = {};
-            GetClassNameW(expected, className, 8);
-            if (lstrcmpiW(className, L"Edit") == 0) {
-                EXPECT_EQ(Selection(expected), (std::pair<int, int>{0, GetWindowTextLengthW(expected)}))
-                    << Name(expected);
-            }
-        }
-    }
 }
 
 TEST_F(ViewTest, EitherEnterKeyPressesAFocusedButtonAndNoneInAField)

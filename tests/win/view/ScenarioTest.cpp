@@ -148,7 +148,8 @@ protected:
     {
         std::string all;
         for (const std::string& text : texts)
-            all += "[" + (text.size() > 200 ? text.substr(0, 100) + "..." + text.substr(text.size() - 100) : text) + "]";
+            all +=
+                "[" + (text.size() > 200 ? text.substr(0, 100) + "..." + text.substr(text.size() - 100) : text) + "]";
         return all;
     }
 
@@ -250,6 +251,8 @@ protected:
                     });
                 }
                 Click(button);
+            } else if (step.Has("focus")) {
+                SetFocus(Control(step["focus"].String));
             } else if (step.Has("key")) {
                 KeyStep(step);
             } else if (step.Has("tabWalk")) {
