@@ -11,7 +11,8 @@
 #   scripts/setup.sh test   the program's packages and everything the tests, the package
 #                           test, the web page and its browser tests, the fuzzers and the
 #                           benchmarks need (the default), and then the web page's audits
-#                           from the npm registry as package-lock.json pins them, into
+#                           and ESLint (the test Lint.JavaScript) from the npm registry as
+#                           package-lock.json pins them, into
 #                           node_modules/, as the user who runs this script.
 set -euo pipefail
 
@@ -101,7 +102,8 @@ for package in "${packages[@]}"; do
   fi
 done
 
-# The web page's audits, html-validate and axe-core (tests/web), installed from the npm
+# The web page's audits, html-validate and axe-core (tests/web), and ESLint (the test
+# Lint.JavaScript, scripts/lint-javascript.sh), installed from the npm
 # registry with the lock's integrity hashes checked, when node_modules/ is missing or
 # older than the lock; the tests download nothing. npm ci writes
 # node_modules/.package-lock.json last, so an interrupted install is done again. No
