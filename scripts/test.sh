@@ -36,7 +36,12 @@ usage() {
   echo "usage: scripts/test.sh [${stages[*]}] (no stage: every stage)" >&2
 }
 stage="${1:-}"
-if [ $# -gt 1 ] || { [ -n "$stage" ] && [[ " ${stages[*]} " != *" $stage "* ]]; }; then
+known=""
+[ -z "$stage" ] && known=yes
+for name in "${stages[@]}"; do
+  [ "$stage" = "$name" ] && known=yes
+done
+if [ $# -gt 1 ] || [ -z "$known" ]; then
   usage
   exit 2
 fi
