@@ -39,10 +39,12 @@ esac
 
 # The web page: CMake and Ninja, emscripten (which brings its clang, Node.js and acorn),
 # Boost's headers for the software extended type, which carries the calculation in
-# WebAssembly on every build machine, fonttools and the font the page carries a subset of.
+# WebAssembly on every build machine, fonttools and the font the page carries a subset of,
+# and FreeType, which draws the gauges' glyphs (web/gauge_glyphs.py loads libfreetype.so.6;
+# nothing else in this list brings it).
 web_packages=(
   cmake ninja-build emscripten libboost-dev
-  python3-fonttools fonts-dejavu-extra
+  python3-fonttools fonts-dejavu-extra libfreetype6
 )
 
 # The Windows program (win/): the mingw-w64 cross compiler with the posix thread model,
