@@ -11,7 +11,8 @@
 #   scripts/setup.sh test   the program's packages and everything the tests, the package
 #                           test, the web page and its browser tests, the fuzzers and the
 #                           benchmarks need (the default), and then the web page's audits
-#                           from the npm registry as package-lock.json pins them, into
+#                           and ESLint (the test Lint.JavaScript) from the npm registry as
+#                           package-lock.json pins them, into
 #                           node_modules/, as the user who runs this script.
 set -euo pipefail
 
@@ -38,10 +39,12 @@ esac
 
 # The web page: CMake and Ninja, emscripten (which brings its clang, Node.js and acorn),
 # Boost's headers for the software extended type, which carries the calculation in
-# WebAssembly on every build machine, fonttools and the font the page carries a subset of.
+# WebAssembly on every build machine, fonttools and the font the page carries a subset of,
+# and FreeType, which draws the gauges' glyphs (web/gauge_glyphs.py loads libfreetype.so.6;
+# nothing else in this list brings it).
 web_packages=(
   cmake ninja-build emscripten libboost-dev
-  python3-fonttools fonts-dejavu-extra
+  python3-fonttools fonts-dejavu-extra libfreetype6
 )
 
 # The Windows program (win/): the mingw-w64 cross compiler with the posix thread model,
@@ -101,7 +104,8 @@ for package in "${packages[@]}"; do
   fi
 done
 
-# The web page's audits, html-validate and axe-core (tests/web), installed from the npm
+# The web page's audits, html-validate and axe-core (tests/web), and ESLint (the test
+# Lint.JavaScript, scripts/lint-javascript.sh), installed from the npm
 # registry with the lock's integrity hashes checked, when node_modules/ is missing or
 # older than the lock; the tests download nothing. npm ci writes
 # node_modules/.package-lock.json last, so an interrupted install is done again. No

@@ -25,41 +25,67 @@
 #      a second try. Stages 5, 6 and 7 run side by side: fuzzing keeps one core busy for
 #      a fixed time and the Windows tests wait on wine and the X server much of theirs;
 #      the reports of 5 and 7 follow the sanitizer suite's.
+# One stage alone: scripts/test.sh STAGE, STAGE one of default (1), package (2), soft (3),
+# web (4), fuzz (5), asan (6) or windows (7), after the same set-up. Stages 3, 4 and 7
+# read the vectors that stage 1 writes (build/core-vectors.txt): stage 1 first, once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+stages=(default package soft web fuzz asan windows)
+usage() {
+  local IFS='|'
+  echo "usage: scripts/test.sh [${stages[*]}] (no stage: every stage)" >&2
+}
+stage="${1:-}"
+known=""
+[ -z "$stage" ] && known=yes
+for name in "${stages[@]}"; do
+  [ "$stage" = "$name" ] && known=yes
+done
+if [ $# -gt 1 ] || [ -z "$known" ]; then
+  usage
+  exit 2
+fi
 # Every core runs tests, unless CTEST_PARALLEL_LEVEL says otherwise.
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 scripts/setup.sh test
 
-echo "== build and test"
-scripts/build.sh default
-ctest --preset default
-echo "== tests on a virtual display server"
-ctest --preset display
+default_stage() {
+  echo "== build and test"
+  scripts/build.sh default
+  ctest --preset default
+  echo "== tests on a virtual display server"
+  ctest --preset display
+}
 
-echo "== the program as the run command builds it, end to end"
-scripts/build.sh package
-# "Is this x86?" is also decided in core/CMakeLists.txt, core/ExtendedFormat.h and scripts/setup.sh.
-case "$(dpkg --print-architecture)" in
-  amd64 | i386)
-    if grep -q '^Boost_DIR:' build-package/CMakeCache.txt; then
-      echo "The program alone looked for Boost on x86, where it computes with long double." >&2
-      exit 1
-    fi ;;
-esac
-# Tried twice, as the tests above that drive the program on a display server.
-ctest --preset package
+package_stage() {
+  echo "== the program as the run command builds it, end to end"
+  scripts/build.sh package
+  # "Is this x86?" is also decided in core/CMakeLists.txt, core/ExtendedFormat.h and scripts/setup.sh.
+  case "$(dpkg --print-architecture)" in
+    amd64 | i386)
+      if grep -q '^Boost_DIR:' build-package/CMakeCache.txt; then
+        echo "The program alone looked for Boost on x86, where it computes with long double." >&2
+        exit 1
+      fi ;;
+  esac
+  # Tried twice, as the tests above that drive the program on a display server.
+  ctest --preset package
+}
 
-echo "== core tests with the software extended type"
-scripts/build.sh soft
-ctest --preset soft
-scripts/cross-test.sh
+soft_stage() {
+  echo "== core tests with the software extended type"
+  scripts/build.sh soft
+  ctest --preset soft
+  scripts/cross-test.sh
+}
 
-echo "== the web page in WebAssembly, in headless Chromium"
-cmake --workflow --preset web
-cmake --build --preset web-tests
-ctest --preset web
-ctest --preset browser
+web_stage() {
+  echo "== the web page in WebAssembly, in headless Chromium"
+  cmake --workflow --preset web
+  cmake --build --preset web-tests
+  ctest --preset web
+  ctest --preset browser
+}
 
 # The Windows stage: a new wine prefix for each run, made before the first test
 # (scripts/wine-run.sh makes it on first use: wineboot --init, then waits for the wine
@@ -81,6 +107,28 @@ windows_stage() {
   ctest --preset windows-display
   echo "Windows stage: $((SECONDS - start)) s"
 }
+
+fuzz_stage() {
+  echo "== fuzzing"
+  scripts/fuzz.sh
+}
+
+asan_stage() {
+  echo "== address and undefined-behaviour sanitizers"
+  scripts/sanitize.sh
+}
+
+if [ -n "$stage" ]; then
+  [ "$stage" = windows ] && echo "== the Windows program under wine64"
+  "${stage}_stage"
+  echo "== the stage $stage passed"
+  exit 0
+fi
+
+default_stage
+package_stage
+soft_stage
+web_stage
 
 # Fuzzing keeps one core busy for its fixed time, and the Windows tests wait on wine and
 # the X server; the sanitizer build and suite use the rest meanwhile. The fuzzers' and

@@ -103,6 +103,7 @@ the program needs Boost elsewhere|arm64|run|0|absent|libboost-dev cmake| --no-in
 named once for the tests elsewhere|s390x|test|0|absent|libboost-dev| libboost-dev
 web list through sudo|amd64|web|1000|0|emscripten python3-fonttools fonts-dejavu-extra| --no-install-recommends emscripten python3-fonttools fonts-dejavu-extra
 the page needs Boost on x86 too|amd64|web|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build libboost-dev
+the page draws its gauges' glyphs with FreeType|amd64|web|0|absent|libfreetype6 cmake| --no-install-recommends cmake libfreetype6
 the browser is for the tests, not the page|amd64|web|0|absent|chromium python3-websocket qt6-base-dev firefox-esr webkit2gtk-driver||
 the tests build and drive the page|amd64|test|0|absent|python3-websocket emscripten chromium python3-fonttools| emscripten python3-fonttools chromium python3-websocket
 and drive it in every engine|amd64|test|0|absent|webkit2gtk-driver firefox-esr chromium| chromium firefox-esr webkit2gtk-driver
