@@ -11,8 +11,8 @@
 #      the vectors that build/ wrote with the x87 type;
 #   4. the web page (the web workflow, in build-web/), the core's vector checker in
 #      WebAssembly under node and in headless Chromium, held to the vectors that build/
-#      wrote with the x87 type, and the page driven in headless Chromium; only the tests
-#      that drive Chromium get a second try;
+#      wrote with the x87 type, and the page driven in Chromium, Firefox and WebKit;
+#      only the tests that drive a browser get a second try;
 #   5. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
 #   6. the whole suite but the tests that start the program on an X server, with ASan
 #      and UBSan, in build-asan/, and
@@ -80,7 +80,7 @@ soft_stage() {
 }
 
 web_stage() {
-  echo "== the web page in WebAssembly, in headless Chromium"
+  echo "== the web page in WebAssembly, in Chromium, Firefox and WebKit"
   cmake --workflow --preset web
   cmake --build --preset web-tests
   ctest --preset web
