@@ -46,6 +46,7 @@ import threading
 import time
 import urllib.parse
 
+from browser import BrowserBase, PageBase
 from devtools import NAMED_KEYS, key_of_character
 from testing import Picture, TestFailure, Unsupported, wait_for
 
@@ -248,7 +249,7 @@ class CommandError(TestFailure):
         super().__init__(f"{method} failed: {error}: {message} {json.dumps(params or '')}"[:500])
 
 
-class Firefox:
+class Firefox(BrowserBase):
     """A headless Firefox of its own, with a new profile; a context manager."""
 
     def __init__(self, viewport=VIEWPORT, scheme="light"):
@@ -437,12 +438,6 @@ class Firefox:
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
-
 
 def origin_of(address):
     """The origin a page's address is of ("file://" for every file), None for the browser's own."""
@@ -456,8 +451,10 @@ def origin_of(address):
     return f"{parts.scheme}://{parts.netloc}"
 
 
-class Page:
+class Page(PageBase):
     """One tab, watched for faults from its creation."""
+
+    AUTOMATION = "Firefox's automation"
 
     def __init__(self, browser, target):
         self.browser, self.target = browser, target
@@ -663,26 +660,7 @@ class Page:
         """The tab's network off, as a device with none."""
         self.send("emulation.setNetworkConditions", {"networkConditions": {"type": "offline"}})
 
-    def manifest(self):
-        raise Unsupported("Firefox reads no web app manifest for its automation")
-
-    def installability_errors(self):
-        raise Unsupported("Firefox has no installability check")
-
-    def background_colours(self, selector):
-        raise Unsupported("Firefox's automation has no query of the colours behind a text")
-
-    def audit_issues(self):
-        raise Unsupported("Firefox's automation has no audits of its own")
-
     # What the page shows.
-
-    def focused(self):
-        """The id of the focused element (document.activeElement), '' for none."""
-        return self.evaluate("document.activeElement ? document.activeElement.id : ''")
-
-    def value(self, element_id):
-        return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
 
     def capture(self, clip=None):
         """The PNG bytes of browsingContext.captureScreenshot: the viewport, or the clip
@@ -721,13 +699,6 @@ class Page:
     def ax_element_id(self, node):
         """The id attribute of the element behind an accessibility node."""
         return (node.get("value", {}).get("attributes") or {}).get("id", "")
-
-    def ax_find(self, role, name):
-        """The one element with that role and accessible name: its id."""
-        nodes = self.ax_nodes(role, name)
-        if len(nodes) != 1:
-            raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
-        return self.ax_element_id(nodes[0])
 
     def ax_click(self, role, name):
         """Clicks the middle of the one control with that role and accessible name, scrolled

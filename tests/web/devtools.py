@@ -30,6 +30,7 @@ import threading
 import time
 import urllib.parse
 
+from browser import BrowserBase, PageBase
 from testing import Picture, TestFailure, wait_for
 
 CHROMIUM = "/usr/bin/chromium"
@@ -157,7 +158,7 @@ class Connection:
             pass
 
 
-class Chromium:
+class Chromium(BrowserBase):
     """A headless Chromium of its own, with a new profile; a context manager."""
 
     def __init__(self, viewport=VIEWPORT, scheme="light"):
@@ -226,14 +227,8 @@ class Chromium:
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def __enter__(self):
-        return self
 
-    def __exit__(self, *_):
-        self.close()
-
-
-class Page:
+class Page(PageBase):
     """One tab, watched for faults from its creation."""
 
     def __init__(self, browser, target, session):
@@ -435,13 +430,6 @@ class Page:
 
     # What the page shows.
 
-    def focused(self):
-        """The id of the focused element (document.activeElement), '' for none."""
-        return self.evaluate("document.activeElement ? document.activeElement.id : ''")
-
-    def value(self, element_id):
-        return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
-
     def capture(self, params):
         """The PNG bytes of Page.captureScreenshot. The tab comes to the front first: a tab
         behind another draws no frame under load, and the capture waits for one."""
@@ -483,13 +471,6 @@ class Page:
         described = self.send("DOM.describeNode", {"backendNodeId": node["backendDOMNodeId"]})["node"]
         attributes = described.get("attributes", [])
         return dict(zip(attributes[::2], attributes[1::2])).get("id", "")
-
-    def ax_find(self, role, name):
-        """The one element with that role and accessible name: its id."""
-        nodes = self.ax_nodes(role, name)
-        if len(nodes) != 1:
-            raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
-        return self.ax_element_id(nodes[0])
 
     def ax_click(self, role, name):
         """Clicks the middle of the one control with that role and accessible name, scrolled

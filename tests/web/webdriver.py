@@ -90,6 +90,7 @@ import time
 import urllib.error
 import urllib.request
 
+from browser import BrowserBase, PageBase
 from devtools import NAMED_KEYS, Fault, key_of_character
 from testing import Picture, TestFailure, Unsupported, wait_for
 from xsession import XSession
@@ -389,7 +390,7 @@ class ConsoleLoad:
             self.reader.join(timeout=2)
 
 
-class WebKit:
+class WebKit(BrowserBase):
     """A MiniBrowser of its own under WebKitWebDriver, on an X server of its own, with a
     new profile; a context manager. `ratio` (an integer) is the device pixel ratio, the
     display's scale (GDK_SCALE) for the whole run."""
@@ -515,16 +516,12 @@ class WebKit:
             self.console_xsession.stop()
         self.xsession.stop()
 
-    def __enter__(self):
-        return self
 
-    def __exit__(self, *_):
-        self.close()
-
-
-class Page:
+class Page(PageBase):
     """One MiniBrowser window, watched for faults from its creation (see the module's
     docstring for what is caught)."""
+
+    AUTOMATION = "WebDriver"
 
     def __init__(self, browser, driver, handle, window, scripts):
         self.browser, self.driver, self.target, self.window, self.scripts = browser, driver, handle, window, scripts
@@ -722,13 +719,6 @@ class Page:
 
     # What the page shows.
 
-    def focused(self):
-        """The id of the focused element (document.activeElement), '' for none."""
-        return self.evaluate("document.activeElement ? document.activeElement.id : ''")
-
-    def value(self, element_id):
-        return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
-
     def capture(self):
         """The PNG bytes of the viewport, at the device pixel ratio, once the page has
         drawn a frame of what it holds now (the end of its next animation frame): on a
@@ -850,18 +840,6 @@ class Page:
 
     def go_offline(self):
         raise Unsupported("WebDriver has no network switch")
-
-    def manifest(self):
-        raise Unsupported("WebDriver has no reading of the web app manifest")
-
-    def installability_errors(self):
-        raise Unsupported("WebDriver has no installability check")
-
-    def background_colours(self, selector):
-        raise Unsupported("WebDriver has no contrast check of the colours behind a text")
-
-    def audit_issues(self):
-        raise Unsupported("WebDriver has no audits of the browser's own")
 
 
 def self_check(web_dir):

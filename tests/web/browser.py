@@ -1,0 +1,54 @@
+"""What every engine's driver gives in the same way: devtools.py (Chromium), bidi.py
+(Firefox) and webdriver.py (WebKit) each make a browser class on BrowserBase and a page
+class on PageBase, and write only what their protocol does its own way (page_test.py's
+docstring and the drivers' say what the interface is).
+
+A page's query that the engine's automation has no way to make raises Unsupported, with
+`AUTOMATION` naming that automation in the reason; a driver that has it overrides the
+method."""
+
+import json
+
+from testing import TestFailure, Unsupported
+
+
+class BrowserBase:
+    """A browser of its own, closed on the way out of a with block."""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+class PageBase:
+    AUTOMATION = "this engine's automation"
+
+    def focused(self):
+        """The id of the focused element (document.activeElement), '' for none."""
+        return self.evaluate("document.activeElement ? document.activeElement.id : ''")
+
+    def value(self, element_id):
+        return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
+
+    def ax_find(self, role, name):
+        """The one element with that role and accessible name: its id."""
+        nodes = self.ax_nodes(role, name)
+        if len(nodes) != 1:
+            raise TestFailure(f"{len(nodes)} accessible {role} named {name!r}, expected one")
+        return self.ax_element_id(nodes[0])
+
+    # What only some engines' automation can tell.
+
+    def manifest(self):
+        raise Unsupported(f"{self.AUTOMATION} reads no web app manifest")
+
+    def installability_errors(self):
+        raise Unsupported(f"{self.AUTOMATION} has no installability check")
+
+    def background_colours(self, selector):
+        raise Unsupported(f"{self.AUTOMATION} has no query of the colours behind a text")
+
+    def audit_issues(self):
+        raise Unsupported(f"{self.AUTOMATION} has no audits of the browser's own")
