@@ -46,7 +46,7 @@ import threading
 import time
 import urllib.parse
 
-from browser import BrowserBase, PageBase
+from browser import BrowserBase, PageBase, SocketConnection
 from devtools import NAMED_KEYS, key_of_character
 from testing import Picture, TestFailure, Unsupported, wait_for
 
@@ -192,7 +192,7 @@ def python_value(remote):
     return {}
 
 
-class Connection:
+class Connection(SocketConnection):
     """One WebSocket to Firefox's BiDi server; events go to the listeners as they come."""
 
     def __init__(self, url):
@@ -225,20 +225,6 @@ class Connection:
                 listener(reply["method"], reply.get("params", {}))
         return reply
 
-    def pump(self, seconds):
-        """Takes in the events that arrive within `seconds`."""
-        limit = time.monotonic() + seconds
-        while time.monotonic() < limit:
-            try:
-                self.receive(limit, "events")
-            except TestFailure:
-                return
-
-    def close(self):
-        try:
-            self.socket.close()
-        except OSError:
-            pass
 
 
 class CommandError(TestFailure):
@@ -530,11 +516,7 @@ class Page(PageBase):
             raise TestFailure(f"opening {url}: {error}") from None
         wait_for(lambda: self.evaluate("document.readyState") == "complete", timeout, f"{url} to load")
         if ready:
-            state = self.evaluate("""(async () => {
-                if (!(window.puissanceReady instanceof Promise)) return 'no window.puissanceReady Promise';
-                await window.puissanceReady; return 'ready'; })()""", await_promise=True, timeout=timeout)
-            if state != "ready":
-                raise TestFailure(f"{url}: {state}")
+            self.wait_ready(url, timeout)
         self.check_faults()
 
     # Real input.

@@ -8,8 +8,29 @@ A page's query that the engine's automation has no way to make raises Unsupporte
 method."""
 
 import json
+import time
 
 from testing import TestFailure, Unsupported
+
+
+class SocketConnection:
+    """One WebSocket to a browser (DevTools, BiDi), whose receive(limit, what) takes in
+    one message or raises TestFailure when none comes before `limit`."""
+
+    def pump(self, seconds):
+        """Takes in the events that arrive within `seconds`."""
+        limit = time.monotonic() + seconds
+        while time.monotonic() < limit:
+            try:
+                self.receive(limit, "events")
+            except TestFailure:
+                return
+
+    def close(self):
+        try:
+            self.socket.close()
+        except OSError:
+            pass
 
 
 class BrowserBase:
@@ -31,6 +52,15 @@ class PageBase:
 
     def value(self, element_id):
         return self.evaluate(f"document.getElementById({json.dumps(element_id)}).value")
+
+    def wait_ready(self, url, timeout):
+        """Waits for window.puissanceReady, the Promise the page sets and settles once it
+        takes input."""
+        state = self.evaluate("""(async () => {
+            if (!(window.puissanceReady instanceof Promise)) return 'no window.puissanceReady Promise';
+            await window.puissanceReady; return 'ready'; })()""", await_promise=True, timeout=timeout)
+        if state != "ready":
+            raise TestFailure(f"{url}: {state}")
 
     def ax_find(self, role, name):
         """The one element with that role and accessible name: its id."""

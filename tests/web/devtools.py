@@ -30,7 +30,7 @@ import threading
 import time
 import urllib.parse
 
-from browser import BrowserBase, PageBase
+from browser import BrowserBase, PageBase, SocketConnection
 from testing import Picture, TestFailure, wait_for
 
 CHROMIUM = "/usr/bin/chromium"
@@ -103,7 +103,7 @@ class Fault(TestFailure):
     violation."""
 
 
-class Connection:
+class Connection(SocketConnection):
     """One WebSocket to the browser; commands to its targets go through flat sessions."""
 
     def __init__(self, url):
@@ -142,20 +142,6 @@ class Connection:
                 listener(session, method, params)
         return reply
 
-    def pump(self, seconds):
-        """Takes in the events that arrive within `seconds`."""
-        limit = time.monotonic() + seconds
-        while time.monotonic() < limit:
-            try:
-                self.receive(limit, "events")
-            except TestFailure:
-                return
-
-    def close(self):
-        try:
-            self.socket.close()
-        except OSError:
-            pass
 
 
 class Chromium(BrowserBase):
@@ -303,11 +289,7 @@ class Page(PageBase):
             raise TestFailure(f"opening {url}: {reply['errorText']}")
         wait_for(lambda: self.evaluate("document.readyState") == "complete", timeout, f"{url} to load")
         if ready:
-            state = self.evaluate("""(async () => {
-                if (!(window.puissanceReady instanceof Promise)) return 'no window.puissanceReady Promise';
-                await window.puissanceReady; return 'ready'; })()""", await_promise=True, timeout=timeout)
-            if state != "ready":
-                raise TestFailure(f"{url}: {state}")
+            self.wait_ready(url, timeout)
         self.check_faults()
 
     # Real input.

@@ -618,11 +618,7 @@ class Page(PageBase):
         self.command("POST", "/url", {"url": url}, timeout + 5)
         self.watch(url, timeout, console=False)
         if ready:
-            state = self.evaluate("""(async () => {
-                if (!(window.puissanceReady instanceof Promise)) return 'no window.puissanceReady Promise';
-                await window.puissanceReady; return 'ready'; })()""", await_promise=True, timeout=timeout)
-            if state != "ready":
-                raise TestFailure(f"{url}: {state}")
+            self.wait_ready(url, timeout)
         self.check_faults()
 
     def start_console_load(self, url):
