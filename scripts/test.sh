@@ -94,7 +94,7 @@ web_stage() {
 windows_stage() {
   local prefix
   # The prefix of the tests, and the one without the host's fonts (scripts/wine-run.sh).
-  for prefix in "$PWD/build-windows/wineprefix" "$PWD/build-windows/wineprefix-no-host-fonts"; do
+  for prefix in "$(scripts/wine-run.sh --prefix)" "$(PUISSANCE_WINE_HOST_FONTS=none scripts/wine-run.sh --prefix)"; do
     if [ -d "$prefix" ]; then
       WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true
     fi

@@ -10,6 +10,8 @@
 # one folder without fonts, and the prefix is one of its own, by default
 # build-windows/wineprefix-no-host-fonts, made under that configuration (a prefix made
 # with the host's fonts lists them in its registry, where wine finds them again).
+#   scripts/wine-run.sh --prefix: prints the prefix it would run in, and makes nothing; the
+#   prefix's path is written here only, and the scripts that copy or remove it ask for it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${PUISSANCE_WINE_HOST_FONTS:-}" = none ]; then
@@ -17,6 +19,10 @@ if [ "${PUISSANCE_WINE_HOST_FONTS:-}" = none ]; then
   export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix-no-host-fonts}"
 fi
 export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix}"
+if [ "${1:-}" = --prefix ]; then
+  echo "$WINEPREFIX"
+  exit 0
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 # In the C locale, whatever the caller's: wine takes the prefix's language, its folders'
 # and registry's names and the Windows user locale from it when it makes the prefix, and

@@ -2,7 +2,7 @@
 and start-up scripts share.
 
 A WineSession is an XSession (tests/xsession.py) with a wine prefix of its own: a copy of
-the build's prefix (build-windows/wineprefix, made by scripts/wine-run.sh), its files
+the build's prefix (scripts/wine-run.sh names and makes it), its files
 hard-linked and its registry copied, so that its wine server, started on this session's
 display, and its registry (the dots per inch) belong to this run alone and parallel runs
 are not disturbed. Programs run through scripts/wine-run.sh with WINEPREFIX set to the
@@ -32,7 +32,8 @@ WINESERVER = os.path.join(os.path.dirname(WINE or "/usr/lib/wine/wine64"), "wine
 
 
 def shared_prefix():
-    return os.environ.get("PUISSANCE_WINEPREFIX") or os.path.join(ROOT, "build-windows", "wineprefix")
+    """The build's prefix, as scripts/wine-run.sh, which alone names it, says."""
+    return subprocess.run([WINE_RUN, "--prefix"], capture_output=True, text=True, check=True).stdout.strip()
 
 
 def copy_prefix(source, target):

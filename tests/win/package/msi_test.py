@@ -76,8 +76,8 @@ def files(drive):
 
 
 def main(wine_run, msi, exe, version, product, company):
-    prefix = os.environ.get("WINEPREFIX") or os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(wine_run))), "build-windows", "wineprefix")
+    # The prefix wine-run.sh runs in: it alone names it.
+    prefix = subprocess.run([wine_run, "--prefix"], capture_output=True, text=True, check=True).stdout.strip()
     # Makes the prefix if this is the run's first use of it.
     wine(wine_run, "reg", "query", "HKCU\\Software")
     drive = os.path.join(prefix, "drive_c")
