@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Figures of the web page, measured in Debian's headless Chromium (tests/web/devtools.py):
+"""Figures of the web page, measured in Debian's headless Chromium (tests/support/python/devtools.py):
 
   * size: the self-contained page (puissance.html) compressed by gzip -9 (the test
     Web.PageSize, tests/web/page_size_test.py, holds it to its limit); the site's

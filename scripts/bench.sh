@@ -18,7 +18,7 @@ if [ "${1:-}" = windows ]; then
     cmake --build --preset windows --target BareWindow CalculerBench WinProbe win_controls_json &&
     cmake --preset windows-release >/dev/null && cmake --build --preset windows-release --target Puissance)
   w="$root/build-windows"
-  export PYTHONPATH="$root/tests:$root/tests/win/e2e" PUISSANCE_CONTROLS_JSON="$w/controls.json"
+  export PYTHONPATH="$root/tests/support/python" PUISSANCE_CONTROLS_JSON="$w/controls.json"
   exec python3 "$root/bench/win/startup.py" "$root/build-windows-release/win/Puissance.exe" "$w/bench/win/BareWindow.exe" \
     "$w/tests/win/e2e/WinProbe.exe" "$w/bench/win/CalculerBench.exe" "$@"
 fi
@@ -27,8 +27,8 @@ fi
 "$root/build/bench/core_bench"
 QT_QPA_PLATFORM=offscreen "$root/build/bench/ui_bench"
 # The scripts' shared modules and the window's rows, as CTest gives them to the tests
-# (tests/testing.py, tests/window_facts.py).
-export PYTHONPATH="$root/tests:$root/tests/web" PUISSANCE_CONTROLS_JSON="$root/build/controls.json"
+# (tests/support/python/testing.py, tests/support/python/window_facts.py).
+export PYTHONPATH="$root/tests/support/python:$root/tests/web" PUISSANCE_CONTROLS_JSON="$root/build/controls.json"
 python3 "$root/bench/startup_idle.py" "$root/build/ui/Puissance" "$root/build/bench/ReferenceWindow" "$@"
 (cd "$root" && cmake --workflow --preset web >/dev/null)
 /usr/bin/python3 "$root/bench/web_bench.py" "$root/build-web/web"

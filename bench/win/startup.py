@@ -3,7 +3,7 @@
 both under wine in the same run; the program file's size; one "Calculer" timed.
 
 Under one virtual X server (black root window, no window manager) and one wine server of
-the run's own, started beforehand on that display (tests/win/e2e/wine_session.py: a
+the run's own, started beforehand on that display (tests/support/python/wine_session.py: a
 copy of the build's prefix), each program is started RUNS times, alternating, through
 scripts/wine-run.sh. For each run:
   - start-up: time from exec to the first paint of the filled window: a point inside the
@@ -19,7 +19,7 @@ Prints each run, then the medians and their ratios to the bare window's (aim: at
 
 Usage: startup.py PROGRAM BARE_WINDOW PROBE [CALCULER_BENCH] [--runs N]
   (Puissance.exe, BareWindow.exe, WinProbe.exe and CalculerBench.exe of the Windows builds)
-PYTHONPATH must name tests/ and tests/win/e2e/, PUISSANCE_CONTROLS_JSON the build's
+PYTHONPATH must name tests/support/python/, PUISSANCE_CONTROLS_JSON the build's
 controls.json (scripts/bench.sh windows sets them).
 """
 import argparse

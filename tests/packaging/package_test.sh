@@ -16,10 +16,10 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 source="$(cd "$2" && pwd)"
 component_id="${PUISSANCE_APP_ID:?the application id (CTest sets it)}"
-# A figure of the windows as every display test reads it: tests/window_facts.py, from the
+# A figure of the windows as every display test reads it: tests/support/python/window_facts.py, from the
 # rows the build wrote.
 fact() {
-    PYTHONPATH="$source/tests" PUISSANCE_CONTROLS_JSON="$build/controls.json" \
+    PYTHONPATH="$source/tests/support/python" PUISSANCE_CONTROLS_JSON="$build/controls.json" \
         /usr/bin/python3 -c 'import sys, window_facts; print(getattr(window_facts, sys.argv[1]))' "$1"
 }
 title="$(fact MAIN_TITLE)"
@@ -183,7 +183,7 @@ cmp -s "$source/ui/icons/puissance.svg" "$root/usr/share/icons/hicolor/scalable/
 
 step "starting the installed program"
 # The tests' shared virtual X server: it names its display once it is ready.
-/usr/bin/python3 "$source/tests/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
+/usr/bin/python3 "$source/tests/support/python/xsession.py" serve >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_until "display from Xvfb" 10 "$xvfb_pid" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY="$(head -n 1 "$work/display")"
@@ -232,7 +232,7 @@ step "the installed program on Wayland"
 runtime="$work/runtime"
 mkdir -m 700 "$runtime"
 # The tests' shared weston: it names its socket once it is ready.
-/usr/bin/python3 "$source/tests/weston.py" serve "$runtime" puissance-package >"$work/socket" 2>"$work/weston.log" &
+/usr/bin/python3 "$source/tests/support/python/weston.py" serve "$runtime" puissance-package >"$work/socket" 2>"$work/weston.log" &
 weston_pid=$!
 wait_until "socket from weston" 20 "$weston_pid" "$work/weston.log" test -s "$work/socket"
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=puissance-package \

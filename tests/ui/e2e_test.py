@@ -29,8 +29,8 @@ its row (MAIN_OUTER). Under openbox the frame must have that outer rectangle, wi
 Usage: e2e_test.py PATH_TO_PUISSANCE [--wm none|openbox] [--screenshot PATH]
 
 The session, the X server, openbox and the window probes come from program_session.py
-and tests/xsession.py, the failure type from tests/testing.py, the window's figures
-from tests/window_facts.py. Every wait polls a condition under a time limit, and the
+and tests/support/python/xsession.py, the failure type from tests/support/python/testing.py, the window's figures
+from tests/support/python/window_facts.py. Every wait polls a condition under a time limit, and the
 whole run is bounded, so that a hang fails the test instead of blocking it. All
 processes started here are stopped on the way out.
 """

@@ -13,8 +13,8 @@ browser's own manifest parser) the test says, and checks the rest; a test with n
 left to check in an engine is skipped there with its reason.
 
 What the page must show is read from the rows exported at build time (controls.json
-beside the page, through tests/layout.py: both windows' captions, places, controls, tab
-positions, accessible names and gauge colours) and from tests/worked_example.py;
+beside the page, through tests/support/python/layout.py: both windows' captions, places, controls, tab
+positions, accessible names and gauge colours) and from tests/support/python/worked_example.py;
 nothing of the window's table is copied here.
 
 Usage: page_test.py WEB_DIR [TEST...] [--engine chromium|firefox|webkit] [--list] [--screenshots DIR]
@@ -559,8 +559,9 @@ def NewBuildReplacesItsCache(session):
         shutil.copytree(session.site.folder, site)
         with open(os.path.join(site, "style.css"), "a", encoding="utf-8") as style:
             style.write("\n/* another build */\n")
-        sys.path.insert(0, WEB_SOURCES)
-        import service_worker
+        spec = importlib.util.spec_from_file_location("service_worker", os.path.join(WEB_SOURCES, "service_worker.py"))
+        service_worker = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(service_worker)
         second = service_worker.write(site, os.path.join(WEB_SOURCES, "sw.js"))
         if second == first:
             raise TestFailure(f"the new build's cache has the old build's name {first}")

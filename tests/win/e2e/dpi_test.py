@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Windows program at 96, 120, 144 and 192 dots per inch under wine.
 
-In a wine prefix of the run's own (a copy of the build's, tests/win/e2e/wine_session.py),
+In a wine prefix of the run's own (a copy of the build's, tests/support/python/wine_session.py),
 wine's density (HKCU\\Control Panel\\Desktop LogPixels: 0x60, 0x78, 0x90, 0xC0) is set and
 the wine server restarted before each start of the program, with no window manager. Read
 from inside wine by WinProbe.exe, at each density:

@@ -15,7 +15,7 @@ w="$root/build-windows"
 
 echo "== the Windows program under wine"
 for wm in desktop none; do
-  PYTHONPATH="$root/tests:$root/tests/win/e2e" PUISSANCE_CONTROLS_JSON="$w/controls.json" \
+  PYTHONPATH="$root/tests/support/python" PUISSANCE_CONTROLS_JSON="$w/controls.json" \
     python3 "$root/tests/win/e2e/e2e_test.py" --program "$w/win/Puissance.exe" \
       --probe "$w/tests/win/e2e/WinProbe.exe" --wm "$wm" --screenshots "$out/windows-$wm"
 done
@@ -23,14 +23,14 @@ cp "$out/windows-desktop/main-results.png" "$out/windows-framed.png"
 cp "$out/windows-none/main-results.png" "$out/windows.png"
 
 echo "== the Linux program"
-PYTHONPATH="$root/tests:$root/tests/ui" PUISSANCE_CONTROLS_JSON="$root/build/controls.json" \
+PYTHONPATH="$root/tests/support/python" PUISSANCE_CONTROLS_JSON="$root/build/controls.json" \
   PUISSANCE_APP_ID=org.example.puissance \
   python3 "$root/tests/ui/e2e_test.py" "$root/build/ui/Puissance" --wm none --screenshot "$out/linux.png"
 
 pictures=("$out/windows.png" "$out/linux.png")
 if [ -f "$root/build-web/web/puissance.html" ]; then
   echo "== the page"
-  PYTHONPATH="$root/tests:$root/tests/web" \
+  PYTHONPATH="$root/tests/support/python:$root/tests/web" \
     /usr/bin/python3 "$root/tests/web/page_test.py" "$root/build-web/web" WorkedExample --screenshots "$out/web"
   cp "$out/web/WorkedExample.png" "$out/web.png"
   pictures+=("$out/web.png")

@@ -17,7 +17,7 @@ import tempfile
 failures = []
 # msiinfo's tables and wine's registry listings are read as text: in the C locale,
 # whatever the caller's, as the wine sessions of the other Windows tests run
-# (tests/xsession.py).
+# (tests/support/python/xsession.py).
 TOOL_ENV = dict(os.environ, LC_ALL="C.UTF-8")
 
 

@@ -15,7 +15,7 @@ frame only.
 Run as a script, it proves itself in Chromium: the worked example typed into the page
 opened from disk, at device pixel ratios 1 and 2, each gauge compared.
 
-Usage: PYTHONPATH=tests gauge_pixels.py WEB_DIR [--save DIR]
+Usage: PYTHONPATH=tests/support/python gauge_pixels.py WEB_DIR [--save DIR]
   WEB_DIR holds puissance.html, controls.json and gauge_glyphs.json (build-web/web);
   --save keeps each gauge's screenshot there as a PPM file.
 """

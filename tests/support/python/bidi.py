@@ -29,7 +29,7 @@ web app manifest, installability, audits, the colours behind a text) raises
 testing.Unsupported. insert_text() is document.execCommand('insertText'): BiDi has no input
 method. Only Debian's python3-websocket is needed besides the standard library: run the
 scripts with Debian's /usr/bin/python3, and this file alone for a check of the driver:
-    PYTHONPATH=tests /usr/bin/python3 tests/web/bidi.py WEB_DIR
+    PYTHONPATH=tests/support/python /usr/bin/python3 tests/support/python/bidi.py WEB_DIR
 """
 
 import base64

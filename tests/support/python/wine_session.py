@@ -1,7 +1,7 @@
 """The Windows program under wine on a virtual X server: what the Windows end-to-end, DPI
 and start-up scripts share.
 
-A WineSession is an XSession (tests/xsession.py) with a wine prefix of its own: a copy of
+A WineSession is an XSession (tests/support/python/xsession.py) with a wine prefix of its own: a copy of
 the build's prefix (scripts/wine-run.sh names and makes it), its files
 hard-linked and its registry copied, so that its wine server, started on this session's
 display, and its registry (the dots per inch) belong to this run alone and parallel runs

@@ -18,7 +18,7 @@ import pathlib
 
 from testing import TestFailure
 
-AXE_SOURCE = pathlib.Path(__file__).resolve().parents[2] / "node_modules" / "axe-core" / "axe.min.js"
+AXE_SOURCE = pathlib.Path(__file__).resolve().parents[3] / "node_modules" / "axe-core" / "axe.min.js"
 SHOWN_TARGETS = 3  # the elements named for each rule broken; the count says how many in all
 
 # axe.run over the whole document, reporting only what it found broken; each node's

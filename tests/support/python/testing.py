@@ -15,10 +15,11 @@ Nothing here knows a display server or a browser; only the Python standard libra
 used.
 
 The scripts import this module and the others they share (xsession.py, weston.py,
-window_facts.py, worked_example.py) from tests/, which PYTHONPATH names: CTest sets it
+window_facts.py, worked_example.py...) from tests/support/python/, beside the C++
+tests' shared headers in tests/support/; PYTHONPATH names it: CTest sets it
 for every Python test it registers (tests/PythonTests.cmake), scripts/test.sh and
 scripts/bench.sh for the scripts they run. By hand:
-    PYTHONPATH=tests python3 tests/ui/e2e_test.py build/ui/Puissance
+    PYTHONPATH=tests/support/python python3 tests/ui/e2e_test.py build/ui/Puissance
 """
 
 import argparse

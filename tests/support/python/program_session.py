@@ -1,7 +1,7 @@
 """The program on a virtual X server, driven as a user drives it: what the end-to-end and
 desktop scripts share.
 
-A ProgramSession is an XSession (tests/xsession.py) that knows the program: it starts it
+A ProgramSession is an XSession (tests/support/python/xsession.py) that knows the program: it starts it
 and finds its windows by title, follows the keyboard focus through the main window's tab
 order, reads fields back through the clipboard and checks an error box. It numbers and
 prints a script's steps (testing.Progress), so that a failure names the one it happened in.
@@ -9,7 +9,7 @@ run_script() reads a script's command line, starts the X server (and openbox), r
 script's scenario within its time limit and prints the verdict.
 
 Its shared modules (testing.py, xsession.py, window_facts.py) are in tests/, which
-PYTHONPATH names (tests/testing.py says how).
+PYTHONPATH names (tests/support/python/testing.py says how).
 """
 
 import argparse
