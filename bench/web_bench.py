@@ -205,7 +205,7 @@ def paint_ratios(page, layout, runs, what, page_url, reference_url):
 def calculer_time(web_dir, layout_path, clicks):
     from devtools import Chromium
     from layout import Layout
-    from page_test import CALCULER, Session, type_worked_example
+    from page_session import CALCULER, Session, type_worked_example
 
     layout = Layout(layout_path)
     with Chromium() as browser:
