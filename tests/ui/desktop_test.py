@@ -24,7 +24,10 @@ Under openbox (--wm openbox):
   * with a theme whose title bar is tall (a client area at most 7 pixels higher than
     the controls' extent at the window's outer size), no scroll bar shows at start-up.
 
-Usage: desktop_test.py PATH_TO_PUISSANCE [--wm none|openbox]
+Each case is a test of its own (NoWindowManager.<Case>, Openbox.<Case>), on a fresh X
+server and program, registered in CTest as Desktop.<test> (--list names them).
+
+Usage: desktop_test.py PATH_TO_PUISSANCE [TEST...] [--list]
 """
 
 import os
@@ -33,12 +36,12 @@ import signal
 import sys
 import time
 
-from testing import Picture, TestFailure
-from window_facts import (A_PROPOS_RECT, ABOUT_OUTER, ABOUT_TITLE, APP_TITLE, EXTENT, MAIN_OUTER,
-                          MAIN_TITLE, PURE_FORCE_RECT)
-from program_session import run_script
+from program_session import add_program_arguments, program_tests
+from testing import Picture, TestFailure, TestRunner
+import window_facts as facts
 
-TIME_LIMIT = 100.0  # seconds for the checks
+TIME_LIMIT = 100.0  # seconds for one case
+TESTS = TestRunner(TIME_LIMIT)
 
 BACKGROUND_PROBE = (520, 200)  # a point of the client area that only the background covers
 END_TIMEOUT = 5  # seconds a signal or a key has to end the program in
@@ -66,10 +69,10 @@ def check_scroll_bars(session, program):
     step = session.step
     step("no scroll bar at the outer size, both below the controls' extent")
     main = session.launch(program)
-    width, height = EXTENT
+    width, height = facts.EXTENT
     # The row one pixel too low shows that the probes see bars where there are some.
     cases = [
-        ("the outer size", MAIN_OUTER[2], MAIN_OUTER[3], (False, False)),
+        ("the outer size", facts.MAIN_OUTER[2], facts.MAIN_OUTER[3], (False, False)),
         ("one pixel lower than the extent", width, height - 1, (True, True)),
     ]
     for name, w, h, expected in cases:
@@ -84,7 +87,7 @@ def check_scroll_bars(session, program):
 
 def no_box_opens(session, what):
     time.sleep(0.7)
-    boxes = [w for w in session.windows_named(APP_TITLE) if w != session.main]
+    boxes = [w for w in session.windows_named(facts.APP_TITLE) if w != session.main]
     if boxes:
         raise TestFailure(f"{what} opened a box")
 
@@ -105,12 +108,12 @@ def check_keypad_enter(session, program):
 
     session.tab_to("Calculer")
     session.key("KP_Enter")  # every field at zero: a floating-point error
-    close_box(session, session.wait_program_window(APP_TITLE, exclude=(session.main,)))
+    close_box(session, session.wait_program_window(facts.APP_TITLE, exclude=(session.main,)))
     session.wait_focus(session.main, "the main window after the box")
     session.step.note('"Calculer" pressed')
 
     session.open_about("KP_Enter")
-    close_box(session, session.wait_program_window(ABOUT_TITLE), "Tab", "KP_Enter",  # from the text to "Ok"
+    close_box(session, session.wait_program_window(facts.ABOUT_TITLE), "Tab", "KP_Enter",  # from the text to "Ok"
               what='the "A propos" window')
     session.wait_focus(session.main, 'the main window after "A propos"')
     session.step.note('"A propos" and "Ok" pressed')
@@ -148,12 +151,12 @@ def check_command_line(session, program):
             "title": session.title(main), "class": session.window_class(main),
             "outer": session.outer_rect(main),
         }
-        wanted = {"title": MAIN_TITLE, "class": expected_class, "outer": MAIN_OUTER}
+        wanted = {"title": facts.MAIN_TITLE, "class": expected_class, "outer": facts.MAIN_OUTER}
         if seen != wanted:
             raise TestFailure(f"started with {args}: {seen}, expected {wanted}")
         session.main = main
         session.wait_focus(main, "the main window")
-        changed = grab(session, main, "options.png").differences(baseline, ignore=(PURE_FORCE_RECT,))
+        changed = grab(session, main, "options.png").differences(baseline, ignore=(facts.PURE_FORCE_RECT,))
         if changed:
             raise TestFailure(f"started with {args}: {changed} pixels differ from a plain start")
         session.step.note(f"{' '.join(args)}: no effect")
@@ -177,7 +180,7 @@ def check_signals(session, program):
     step("SIGTERM while an error box is open ends the program with exit code 0")
     session.launch(program)
     session.type_text("x")  # over the selected "0" of pure Force: not an integer
-    session.wait_focus(session.wait_program_window(APP_TITLE, exclude=(session.main,)), "the error box")
+    session.wait_focus(session.wait_program_window(facts.APP_TITLE, exclude=(session.main,)), "the error box")
     session.end(send(signal.SIGTERM), timeout=END_TIMEOUT)
     step.note("exit code 0")
 
@@ -204,9 +207,9 @@ def check_boxes_return(session, program):
     session.step("the two boxes of a letter in a pure field give the keyboard back to that field")
     session.launch(program)
     session.type_text("x")  # over the selected "0" of pure Force
-    first = session.wait_program_window(APP_TITLE, exclude=(session.main,))
+    first = session.wait_program_window(facts.APP_TITLE, exclude=(session.main,))
     close_box(session, first)
-    second = session.wait_program_window(APP_TITLE, exclude=(session.main, first))
+    second = session.wait_program_window(facts.APP_TITLE, exclude=(session.main, first))
     close_box(session, second)
     session.wait_focus(session.main, "the main window after both boxes")
     session.key("ctrl+a")
@@ -246,15 +249,15 @@ def selection_pixels(session, window, rect, name):
 def check_selection_hidden_when_inactive(session, program):
     session.step("a field's selection does not show while another program is active")
     session.launch(program)  # the pure Force field has the focus and its "0" selected
-    shown = selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-active.png")
+    shown = selection_pixels(session, session.main, facts.PURE_FORCE_RECT, "selection-active.png")
     if shown < 10:
         raise TestFailure(f"the focused field's selection is not drawn ({shown} blue pixels)")
     other_window(session)
-    session.wait_for(lambda: selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-inactive.png") == 0,
+    session.wait_for(lambda: selection_pixels(session, session.main, facts.PURE_FORCE_RECT, "selection-inactive.png") == 0,
                      3, "the selection to disappear while the window is inactive")
     session.activate(session.main)
     session.wait_focus(session.main, "the main window")
-    session.wait_for(lambda: selection_pixels(session, session.main, PURE_FORCE_RECT, "selection-back.png") >= 10,
+    session.wait_for(lambda: selection_pixels(session, session.main, facts.PURE_FORCE_RECT, "selection-back.png") >= 10,
                      3, "the selection to show again")
     session.step.note(f"{shown} selection pixels while active, none while inactive")
     session.end()
@@ -264,14 +267,14 @@ def check_about_from_inactive(session, program):
     session.step('"A propos" clicked while another program is active')
     session.launch(program)
     other_window(session)
-    session.click_rect(session.main, A_PROPOS_RECT)
-    about = session.wait_program_window(ABOUT_TITLE)
+    session.click_rect(session.main, facts.A_PROPOS_RECT)
+    about = session.wait_program_window(facts.ABOUT_TITLE)
     close_box(session, about, "Tab", "Return", what='the "A propos" window')  # from the text to "Ok"
     session.wait_focus(session.main, "the main window")
     # The focus is back on "A propos": Space opens it again, with the focus on "Ok",
     # where it was left.
     session.key("space")
-    close_box(session, session.wait_program_window(ABOUT_TITLE), what='the "A propos" window, opened again by Space')
+    close_box(session, session.wait_program_window(facts.ABOUT_TITLE), what='the "A propos" window, opened again by Space')
     session.end()
 
 
@@ -279,22 +282,22 @@ def check_about_moved(session, program):
     session.step('the about window moved by the window manager opens again where it was left')
     session.launch(program)
     about = session.open_about()
-    session.wait_for(lambda: session.outer_rect(about) == ABOUT_OUTER, 5, f'"A propos" at {ABOUT_OUTER}')
+    session.wait_for(lambda: session.outer_rect(about) == facts.ABOUT_OUTER, 5, f'"A propos" at {facts.ABOUT_OUTER}')
     # Dragged by its title bar, as a user moves a window.
-    grip_x, grip_y = ABOUT_OUTER[0] + 150, ABOUT_OUTER[1] + 8  # on the title, in screen coordinates
+    grip_x, grip_y = facts.ABOUT_OUTER[0] + 150, facts.ABOUT_OUTER[1] + 8  # on the title, in screen coordinates
     session.run("xdotool", "mousemove", str(grip_x), str(grip_y))
     session.run("xdotool", "mousedown", "1")
     for step_x, step_y in ((20, 10), (60, 30), (120, 80)):
         session.run("xdotool", "mousemove", str(grip_x + step_x), str(grip_y + step_y))
         time.sleep(0.1)
     session.run("xdotool", "mouseup", "1")
-    moved = (ABOUT_OUTER[0] + 120, ABOUT_OUTER[1] + 80, ABOUT_OUTER[2], ABOUT_OUTER[3])
+    moved = (facts.ABOUT_OUTER[0] + 120, facts.ABOUT_OUTER[1] + 80, facts.ABOUT_OUTER[2], facts.ABOUT_OUTER[3])
     session.wait_for(lambda: session.outer_rect(about) == moved, 5,
                      lambda: f'"A propos" moved to {moved} (it is at {session.outer_rect(about)})')
     close_box(session, about, "Tab", "Return", what='the "A propos" window after the move')  # Tab: to "Ok"
     session.wait_focus(session.main, "the main window")
     session.key("Return")  # "A propos" again
-    about = session.wait_program_window(ABOUT_TITLE)
+    about = session.wait_program_window(facts.ABOUT_TITLE)
     session.wait_focus(about, 'the "A propos" window, opened again')
     session.wait_for(lambda: session.outer_rect(about) == moved, 5,
                      lambda: f'"A propos" again at {moved} (it is at {session.outer_rect(about)})')
@@ -320,40 +323,37 @@ def check_tall_title_bar(session, program):
     session.stop_process(session.openbox)
     session.openbox = session.start_openbox(theme_dir=tall_title_theme(session))
     main = session.launch(program)
-    session.wait_for(lambda: session.outer_rect(main) == MAIN_OUTER, 5, f"the frame at {MAIN_OUTER}")
+    session.wait_for(lambda: session.outer_rect(main) == facts.MAIN_OUTER, 5, f"the frame at {facts.MAIN_OUTER}")
     client = session.info(main)
     session.step.note(f"client area {client['width']}x{client['height']}")
-    if not EXTENT[1] <= client["height"] < EXTENT[1] + 8:
+    if not facts.EXTENT[1] <= client["height"] < facts.EXTENT[1] + 8:
         raise TestFailure(f"the test theme gives a client area {client['height']} high, not "
-                          f"{EXTENT[1]} to {EXTENT[1] + 7}")
+                          f"{facts.EXTENT[1]} to {facts.EXTENT[1] + 7}")
     bars = scroll_bars(session, main, "tall-title.png")
     if bars != (False, False):
         raise TestFailure(f"scroll bars at start-up under a tall title bar: (horizontal, vertical) = {bars}")
     session.end()
 
 
+# The cases, by window manager: each starts the program afresh, so that one that fails
+# does not hide the others.
 CASES = {
-    "none": [check_scroll_bars, check_keypad_enter, check_command_line, check_signals],
-    "openbox": [check_boxes_return, check_about_from_inactive, check_about_moved,
-                check_selection_hidden_when_inactive, check_tall_title_bar],
+    "NoWindowManager": ("none", [check_scroll_bars, check_keypad_enter, check_command_line, check_signals]),
+    "Openbox": ("openbox", [check_boxes_return, check_about_from_inactive, check_about_moved,
+                            check_selection_hidden_when_inactive, check_tall_title_bar]),
 }
 
 
-def run_cases(session, program, options):
-    """Each case starts the program afresh: one that fails does not hide the others."""
-    cases = CASES[options.wm]
-    failures = []
-    for case in cases:
-        try:
-            case(session, program)
-        except TestFailure as error:
-            failures.append(f"{session.step.where()}: {error}")
-            print(f"FAIL in {failures[-1]}", flush=True)
-            if session.app and session.app.poll() is None:
-                session.stop_process(session.app)
-    if failures:
-        raise TestFailure(f"{len(failures)} of {len(cases)} cases failed")
+def case_name(check):
+    """check_keypad_enter -> KeypadEnter."""
+    return "".join(word.capitalize() for word in check.__name__.removeprefix("check_").split("_"))
+
+
+for manager, (wm, checks) in CASES.items():
+    for check in checks:
+        TESTS.add(f"{manager}.{case_name(check)}", lambda session, program, _arguments, check=check:
+                  check(session, program), check.__doc__, wm=wm)
 
 
 if __name__ == "__main__":
-    sys.exit(run_script(__doc__.split("\n\n")[0], TIME_LIMIT, run_cases, tools=("xmessage",)))
+    sys.exit(TESTS.main(__doc__, program_tests(TIME_LIMIT, tools=("xmessage",)), add_program_arguments))

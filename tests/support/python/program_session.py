@@ -5,20 +5,20 @@ A ProgramSession is an XSession (tests/support/python/xsession.py) that knows th
 and finds its windows by title, follows the keyboard focus through the main window's tab
 order, reads fields back through the clipboard and checks an error box. It numbers and
 prints a script's steps (testing.Progress), so that a failure names the one it happened in.
-run_script() reads a script's command line, starts the X server (and openbox), runs the
-script's scenario within its time limit and prints the verdict.
+program_tests() gives testing.TestRunner the run of one test on a fresh X server (and
+openbox); run_script() runs a script of one scenario on the same runner.
 
-Its shared modules (testing.py, xsession.py, window_facts.py) are in tests/, which
-PYTHONPATH names (tests/support/python/testing.py says how).
+Its shared modules (testing.py, xsession.py, window_facts.py) are beside it, in
+tests/support/python/, which PYTHONPATH names (testing.py says how). The window's figures
+are read at their first use, so that a script lists its tests before the build wrote them.
 """
 
-import argparse
 import os
 import time
 
-from testing import Progress, TestFailure, bound_run, unbound_run
-from xsession import XSession, have_tools
-from window_facts import ABOUT_TITLE, APP_TITLE, MAIN_TITLE, TAB_ORDER
+from testing import Progress, TestFailure, TestRunner, Unsupported
+from xsession import XSession, missing_tools
+import window_facts as facts
 
 
 class ProgramSession(XSession):
@@ -30,7 +30,7 @@ class ProgramSession(XSession):
         self.step = Progress()
         self.app = None  # the program's process
         self.main = None  # the main window's X id
-        self.focus_index = 0  # where the keyboard focus is in TAB_ORDER
+        self.focus_index = 0  # where the keyboard focus is in facts.TAB_ORDER
         self.openbox = None  # openbox's process, when it runs
 
     # ------------------------------------------------------------ the program
@@ -45,7 +45,7 @@ class ProgramSession(XSession):
     def launch(self, program, args=(), **popen_options):
         """Starts the program and waits for its main window with the keyboard focus."""
         self.start_app(program, args, **popen_options)
-        self.main = self.wait_program_window(MAIN_TITLE, timeout=15)
+        self.main = self.wait_program_window(facts.MAIN_TITLE, timeout=15)
         self.wait_focus(self.main, "the main window")
         return self.main
 
@@ -86,15 +86,15 @@ class ProgramSession(XSession):
 
     def tab_to(self, name):
         """Moves the focus of the main window forward in tab order to the named control."""
-        target = TAB_ORDER.index(name)
-        count = (target - self.focus_index) % len(TAB_ORDER)
+        target = facts.TAB_ORDER.index(name)
+        count = (target - self.focus_index) % len(facts.TAB_ORDER)
         if count:
             self.key(*(["Tab"] * count))
         self.focus_index = target
 
     def select_field(self, name):
         """Tabs into a field, which selects its whole text; Ctrl+A if it has the focus already."""
-        if TAB_ORDER[self.focus_index] == name:
+        if facts.TAB_ORDER[self.focus_index] == name:
             self.key("ctrl+a")
         else:
             self.tab_to(name)
@@ -124,17 +124,17 @@ class ProgramSession(XSession):
         """Presses "A propos" with `key`; the about window, once it has the keyboard."""
         self.tab_to("A propos")
         self.key(key)
-        about = self.wait_program_window(ABOUT_TITLE)
+        about = self.wait_program_window(facts.ABOUT_TITLE)
         self.wait_focus(about, 'the "A propos" window')
         return about
 
     def check_error_box(self, expected_text, close_key):
         """Waits for the error box, checks it and closes it with `close_key`."""
-        box = self.wait_program_window(APP_TITLE, exclude=(self.main,))
+        box = self.wait_program_window(facts.APP_TITLE, exclude=(self.main,))
         self.step.note(f"error box: window {box}, title {self.title(box)!r}")
         classes = self.prop(box, "WM_CLASS") or ""
-        if APP_TITLE not in classes:
-            raise TestFailure(f"the error box's WM_CLASS is {classes}, expected it to name {APP_TITLE}")
+        if facts.APP_TITLE not in classes:
+            raise TestFailure(f"the error box's WM_CLASS is {classes}, expected it to name {facts.APP_TITLE}")
         transient = self.transient_for(box)
         if transient != self.main:
             raise TestFailure(f"the error box is not transient for the main window (WM_TRANSIENT_FOR {transient})")
@@ -158,54 +158,65 @@ class ProgramSession(XSession):
         self.wait_focus(self.main, "the main window after the error box")
 
 
-def run_to_verdict(session, wm, checks):
-    """Runs checks() and prints PASS, or FAIL with the step and the program's output;
-    stops everything the session started on the way out. Returns the exit status."""
-    status = 1
-    try:
-        checks()
-        print(f"PASS ({wm}, {time.monotonic() - session.step.started:.1f} s)", flush=True)
-        status = 0
-    except TestFailure as error:
-        print(f"FAIL in {session.step.where()}: {error}", flush=True)
-    except Exception as error:  # an unexpected error in the test itself
-        print(f"FAIL in {session.step.where()}: {type(error).__name__}: {error}", flush=True)
-    finally:
-        unbound_run()
-        if status != 0:
-            log = session.program_log()
-            if log:
-                print("program output:\n" + log, flush=True)
-        session.stop()
-    return status
+def add_program_arguments(parser):
+    """The program's path and the window manager, for TestRunner.main."""
+    parser.add_argument("program", help="path to the Puissance binary")
+    parser.add_argument("--wm", choices=("none", "openbox"), default="none",
+                        help="the window manager of the tests that do not name theirs")
+
+
+def program_tests(time_limit, tools=()):
+    """The start(arguments) of TestRunner.main for the scripts that drive the program:
+    each test, function(session, program, arguments), gets a ProgramSession of its own on
+    a new Xvfb, under openbox when its option wm (or else --wm) says so, and is bounded by
+    `time_limit` seconds. A failure names the step it happened in and is followed by the
+    program's output; everything the session started is stopped on the way out."""
+    def start(arguments):
+        program = os.path.abspath(arguments.program)
+        if not os.access(program, os.X_OK):
+            raise TestFailure(f"{program} is not an executable file")
+
+        def run(name, function, options):
+            wm = options.get("wm") or arguments.wm
+            missing = missing_tools(*tools, *(["openbox"] if wm == "openbox" else []))
+            if missing:
+                raise TestFailure(f"missing tools: {' '.join(missing)}")
+            session = ProgramSession(deadline=time.monotonic() + time_limit)
+            passed = False
+            try:
+                session.step(f"start Xvfb (window manager: {wm})")
+                session.step.note(f"display {session.start()}")
+                if wm == "openbox":
+                    session.step("start openbox")
+                    session.openbox = session.start_openbox()
+                function(session, program, arguments)
+                passed = True
+            except Unsupported:
+                raise
+            except TestFailure as error:
+                raise TestFailure(f"in {session.step.where()}: {error}") from None
+            except Exception as error:  # an unexpected error in the test itself
+                raise TestFailure(f"in {session.step.where()}: {type(error).__name__}: {error}") from error
+            finally:
+                if not passed:
+                    log = session.program_log()
+                    if log:
+                        print("program output:\n" + log, flush=True)
+                session.stop()
+            print(f"  ({wm}, {time.monotonic() - session.step.started:.1f} s)", flush=True)
+        return run
+    return start
 
 
 def run_script(description, time_limit, scenario, tools=(), add_options=None):
-    """A script's whole run: reads `PROGRAM [--wm none|openbox]` and the script's own
-    options (add_options(parser) adds them), checks that the program and the X tools
-    (with `tools`, and openbox for --wm openbox) are there, starts Xvfb and the window
-    manager, and runs scenario(session, program, options) within `time_limit` seconds
-    (a hard stop comes 5 s later). Returns the exit status."""
-    parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("program", help="path to the Puissance binary")
-    parser.add_argument("--wm", choices=("none", "openbox"), default="none")
-    if add_options:
-        add_options(parser)
-    options = parser.parse_args()
-    program = os.path.abspath(options.program)
-    if not os.access(program, os.X_OK):
-        print(f"FAIL: {program} is not an executable file", flush=True)
-        return 1
-    if not have_tools(*tools, *(["openbox"] if options.wm == "openbox" else [])):
-        return 1
-    session = ProgramSession(deadline=bound_run(time_limit))
+    """A script of one scenario, scenario(session, program, options), run on TestRunner
+    as the test Scenario: reads `PROGRAM [--wm none|openbox]` and the script's own options
+    (add_options(parser) adds them). Returns the exit status."""
+    tests = TestRunner(time_limit)
+    tests.add("Scenario", scenario, description)
 
-    def checks():
-        session.step(f"start Xvfb (window manager: {options.wm})")
-        session.step.note(f"display {session.start()}")
-        if options.wm == "openbox":
-            session.step("start openbox")
-            session.openbox = session.start_openbox()
-        scenario(session, program, options)
-
-    return run_to_verdict(session, options.wm, checks)
+    def add_arguments(parser):
+        add_program_arguments(parser)
+        if add_options:
+            add_options(parser)
+    return tests.main(description, program_tests(time_limit, tools), add_arguments)

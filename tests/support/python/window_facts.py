@@ -7,6 +7,11 @@ the top CMakeLists.txt; nothing of the window's table is copied here.
 
 Rectangles are (x, y, width, height) in pixels: a window's on the screen, frame and title
 bar included where there is one; a control's in the main window's client area.
+
+The rows are read at the first use of a figure, not at import: a script that imports
+this module as a module (`import window_facts as facts`, then `facts.MAIN_TITLE`) can
+list its tests (--list, at configure time, before the build writes controls.json);
+`from window_facts import MAIN_TITLE` reads them at once.
 """
 
 import os
@@ -23,55 +28,68 @@ def environment(name, what):
     return value
 
 
-LAYOUT = Layout(environment("PUISSANCE_CONTROLS_JSON", "the build's controls.json"))
-
-MAIN_TITLE = LAYOUT.main["caption"]
-APP_TITLE = LAYOUT.title  # the class of every window, and the error boxes' title
-ABOUT_TITLE = LAYOUT.about["caption"]
-
-
-def outer_rect(window):
+def outer_rect(layout, window):
     """A window's outer rectangle on the screen: the about window's place in the rows is
     relative to the main window's."""
-    screen = LAYOUT.screen_place
+    screen = layout.screen_place
     return (screen["left"] + window["left"], screen["top"] + window["top"], window["width"], window["height"])
 
 
-MAIN_OUTER = outer_rect(LAYOUT.main)
-ABOUT_OUTER = outer_rect(LAYOUT.about)
-# Where the controls end in the main window's client area: a smaller client area scrolls.
-EXTENT = (LAYOUT.main["extentRight"], LAYOUT.main["extentBottom"])
-
-
-def tab_order():
+def tab_order(layout):
     """The main window's tab order in the scripts' names of its controls: "pure Force",
     "boosted Force", "spell Terre", "rank", "power Terre", or a button's caption
     ("Quitter")."""
     names = {}
     for statistic in example.STATISTICS:
-        pure, boosted = LAYOUT.statistic(statistic)
+        pure, boosted = layout.statistic(statistic)
         names[pure["name"]], names[boosted["name"]] = f"pure {statistic}", f"boosted {statistic}"
-    for element, row in LAYOUT.spells().items():
+    for element, row in layout.spells().items():
         names[row["name"]] = f"spell {element}"
-    names[LAYOUT.rank()["name"]] = "rank"
-    for element, row in LAYOUT.powers().items():
+    names[layout.rank()["name"]] = "rank"
+    for element, row in layout.powers().items():
         names[row["name"]] = f"power {element}"
-    for row in LAYOUT.of_kind("Button"):
+    for row in layout.of_kind("Button"):
         names[row["name"]] = row["text"]
-    unnamed = [name for name in LAYOUT.tab_order() if name not in names]
+    unnamed = [name for name in layout.tab_order() if name not in names]
     if unnamed:
         raise TestFailure(f"controls in the tab order that the scripts have no name for: {unnamed}")
-    return [names[name] for name in LAYOUT.tab_order()]
+    return [names[name] for name in layout.tab_order()]
 
 
-# The keyboard focus order of the main window; Tab from the last wraps to the first.
-TAB_ORDER = tab_order()
+def read_facts():
+    """Every figure, read from the rows, by name."""
+    layout = Layout(environment("PUISSANCE_CONTROLS_JSON", "the build's controls.json"))
+    return {
+        "LAYOUT": layout,
+        "MAIN_TITLE": layout.main["caption"],
+        "APP_TITLE": layout.title,  # the class of every window, and the error boxes' title
+        "ABOUT_TITLE": layout.about["caption"],
+        "MAIN_OUTER": outer_rect(layout, layout.main),
+        "ABOUT_OUTER": outer_rect(layout, layout.about),
+        # Where the controls end in the main window's client area: a smaller client area scrolls.
+        "EXTENT": (layout.main["extentRight"], layout.main["extentBottom"]),
+        # The keyboard focus order of the main window; Tab from the last wraps to the first.
+        "TAB_ORDER": tab_order(layout),
+        "QUITTER_RECT": layout.client_rect(layout.button("Quitter")),
+        "CALCULER_RECT": layout.client_rect(layout.button("Calculer")),
+        "A_PROPOS_RECT": layout.client_rect(layout.button("A propos")),
+        # The field with the focus at start (caret, selection).
+        "PURE_FORCE_RECT": layout.client_rect(layout.statistic("Force")[0]),
+    }
 
-QUITTER_RECT = LAYOUT.client_rect(LAYOUT.button("Quitter"))
-CALCULER_RECT = LAYOUT.client_rect(LAYOUT.button("Calculer"))
-A_PROPOS_RECT = LAYOUT.client_rect(LAYOUT.button("A propos"))
-# The field with the focus at start (caret, selection).
-PURE_FORCE_RECT = LAYOUT.client_rect(LAYOUT.statistic("Force")[0])
+
+FACTS = {}
+
+
+def __getattr__(name):
+    """A figure, read with all the others at the first use of one (PEP 562)."""
+    if not name.isupper() or name == "FACTS":
+        raise AttributeError(name)
+    if not FACTS:
+        FACTS.update(read_facts())
+    if name not in FACTS:
+        raise AttributeError(f"module 'window_facts' has no figure {name}")
+    return FACTS[name]
 
 
 def app_id():
