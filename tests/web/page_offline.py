@@ -3,7 +3,7 @@ and the manifest over HTTP, the start with no network from the cache, and a new 
 that replaces the cache (page_test.py runs them).
 """
 
-import importlib
+import importlib.util
 import json
 import os
 import shutil
