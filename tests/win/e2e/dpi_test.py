@@ -17,16 +17,16 @@ The prefix is set back to 96 at the end.
 Usage: dpi_test.py --program Puissance.exe --probe WinProbe.exe [--screenshots DIR]
 """
 
-import argparse
 import os
 import sys
 import time
 
-from testing import Picture, TestFailure, bound_run, unbound_run
+from testing import Picture, TestFailure, TestRunner
 from wine_session import WineSession
-from window_facts import LAYOUT, MAIN_TITLE
+import window_facts as facts
 
 TIME_LIMIT = 380.0
+TESTS = TestRunner(TIME_LIMIT)
 DENSITIES = (96, 120, 144, 192)
 
 
@@ -53,14 +53,14 @@ def ink_lines(picture, rect):
 
 def wrapped_label(main):
     """The probe's child for the wrapped label of the rows (the rank's)."""
-    texts = [row["text"] for row in LAYOUT.of_kind("Label") if row.get("wrapped")]
+    texts = [row["text"] for row in facts.LAYOUT.of_kind("Label") if row.get("wrapped")]
     for child in main["children"]:
         if child["class"].lower() == "static" and child["text"] in texts:
             return child
     raise TestFailure(f"no label shows {texts}")
 
 
-def reading(session, program, dpi, screenshots, title=MAIN_TITLE):
+def reading(session, program, dpi, screenshots, title):
     print(f"--- {dpi} dpi", flush=True)
     session.set_dpi(dpi)
     session.wine_server_start()
@@ -123,42 +123,43 @@ def compare(base, main, dpi):
     return failures
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def add_arguments(parser):
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--screenshots")
-    parser.add_argument("--title", default=MAIN_TITLE, help="the main window's caption")
-    options = parser.parse_args()
-    deadline = bound_run(TIME_LIMIT)
-    # A screen that holds the window at twice its size.
-    session = WineSession(probe=os.path.abspath(options.probe), deadline=deadline, screen=(2048, 1536))
-    status = 1
-    try:
-        print(f"display {session.start()}; wine prefix {session.prefix}", flush=True)
-        readings = {dpi: reading(session, os.path.abspath(options.program), dpi, options.screenshots,
-                                 options.title)
-                    for dpi in DENSITIES}
-        failures = []
-        for dpi in DENSITIES[1:]:
-            failures += [f"{dpi} dpi: {failure}" for failure in compare(readings[96], readings[dpi], dpi)]
-        if failures:
-            raise TestFailure("\n  " + "\n  ".join(failures))
-        print("PASS", flush=True)
-        status = 0
-    except TestFailure as error:
-        print(f"FAIL: {error}", flush=True)
-    except Exception as error:  # a fault of the test itself
-        print(f"FAIL: {type(error).__name__}: {error}", flush=True)
-    finally:
-        unbound_run()
+    parser.add_argument("--title", help="the main window's caption (the rows' by default)")
+
+
+def start(arguments):
+    """The run of the test: a WineSession on a screen that holds the window at twice its
+    size, set back to 96 dpi on the way out."""
+    def run(_name, function, _options):
+        session = WineSession(probe=os.path.abspath(arguments.probe), deadline=time.monotonic() + TIME_LIMIT,
+                              screen=(2048, 1536))
         try:
-            session.set_dpi(96)
-        except Exception as error:  # noqa: BLE001  (the prefix goes with the session anyway)
-            print(f"note: could not set 96 dpi back: {error}", flush=True)
-        session.stop()
-    return status
+            print(f"display {session.start()}; wine prefix {session.prefix}", flush=True)
+            function(session, arguments)
+        finally:
+            try:
+                session.set_dpi(96)
+            except Exception as error:  # noqa: BLE001  (the prefix goes with the session anyway)
+                print(f"note: could not set 96 dpi back: {error}", flush=True)
+            session.stop()
+    return run
+
+
+@TESTS.test()
+def Dpi(session, arguments):
+    """The main window at each density against the window at 96 dpi."""
+    readings = {dpi: reading(session, os.path.abspath(arguments.program), dpi, arguments.screenshots,
+                             arguments.title or facts.MAIN_TITLE)
+                for dpi in DENSITIES}
+    failures = []
+    for dpi in DENSITIES[1:]:
+        failures += [f"{dpi} dpi: {failure}" for failure in compare(readings[96], readings[dpi], dpi)]
+    if failures:
+        raise TestFailure("\n  " + "\n  ".join(failures))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))

@@ -25,43 +25,46 @@ Screenshots of the main window with the results, of each box and of the about wi
 are saved in the --screenshots folder (each grabbed by its own X window, xwd -id; in the
 virtual desktop the main window with its frame is cut out of the desktop).
 
-Usage: e2e_test.py --program Puissance.exe --probe WinProbe.exe [--wm none|openbox|desktop]
-                   [--screenshots DIR]
+Each window manager is a test of its own (NoWindowManager, VirtualDesktop, Openbox;
+--list names them), registered in CTest as Windows.EndToEnd.<test>; the pictures go to
+DIR/<test>.
+
+Usage: e2e_test.py --program Puissance.exe --probe WinProbe.exe [--screenshots DIR] [TEST...]
 """
 
 import argparse
+import functools
 import os
 import subprocess
 import sys
 import time
 
-from testing import Progress, TestFailure, bound_run, unbound_run
+from testing import Progress, TestFailure, TestRunner, Unsupported
 from wine_session import WineSession, wait_exit
-from window_facts import ABOUT_TITLE, APP_TITLE, LAYOUT, MAIN_OUTER, MAIN_TITLE, TAB_ORDER
+import window_facts as facts
 import worked_example as example
 
 TIME_LIMIT = 230.0
+TESTS = TestRunner(TIME_LIMIT)
 BOX_TEXT_ID = 65535  # a message box's text: its static control
 
 
+@functools.cache
 def control_rects():
     """The scripts' names of the main window's controls in tab order ("pure Force",
     "spell Terre", "rank", "Calculer"...) with their places in the client area."""
     rows = {}
     for statistic in example.STATISTICS:
-        pure, boosted = LAYOUT.statistic(statistic)
+        pure, boosted = facts.LAYOUT.statistic(statistic)
         rows[f"pure {statistic}"], rows[f"boosted {statistic}"] = pure, boosted
-    for element, row in LAYOUT.spells().items():
+    for element, row in facts.LAYOUT.spells().items():
         rows[f"spell {element}"] = row
-    rows["rank"] = LAYOUT.rank()
-    for element, row in LAYOUT.powers().items():
+    rows["rank"] = facts.LAYOUT.rank()
+    for element, row in facts.LAYOUT.powers().items():
         rows[f"power {element}"] = row
-    for row in LAYOUT.of_kind("Button"):
+    for row in facts.LAYOUT.of_kind("Button"):
         rows[row["text"]] = row
-    return {name: LAYOUT.client_rect(row) for name, row in rows.items()}
-
-
-RECTS = control_rects()
+    return {name: facts.LAYOUT.client_rect(row) for name, row in rows.items()}
 
 
 class Run:
@@ -77,17 +80,17 @@ class Run:
     # --------------------------------------------------------------- reading
 
     def state(self, condition=lambda state: True, what=None, timeout=15):
-        return self.session.wait_probe(MAIN_TITLE, condition, timeout=timeout, what=what)
+        return self.session.wait_probe(facts.MAIN_TITLE, condition, timeout=timeout, what=what)
 
     def control(self, state, name):
         kind = "Button" if name in ("Quitter", "Calculer", "A propos") else "Edit"
-        return state.control(RECTS[name], kind)
+        return state.control(control_rects()[name], kind)
 
     def text(self, state, name):
         return self.control(state, name)["text"]
 
     def focus_name(self, state):
-        for name in TAB_ORDER:
+        for name in facts.TAB_ORDER:
             if self.control(state, name)["hwnd"] == state.focus:
                 return name
         return None
@@ -128,7 +131,7 @@ class Run:
         current = self.focus_name(state)
         if current is None:
             raise TestFailure(f"the focus (window {state.focus}) is on no control of the tab order")
-        count = (TAB_ORDER.index(name) - TAB_ORDER.index(current)) % len(TAB_ORDER)
+        count = (facts.TAB_ORDER.index(name) - facts.TAB_ORDER.index(current)) % len(facts.TAB_ORDER)
         if count:
             self.key(*(["Tab"] * count))
         target = self.control(state, name)["hwnd"]
@@ -163,7 +166,7 @@ class Run:
             self.session.run("convert", desktop, "-crop", f"{width}x{height}+{x}+{y}", "+repage", path)
             self.step.note(f"screenshot {path} (cut out of the desktop)")
         else:
-            self.shot(name, self.session.x_window(MAIN_TITLE))
+            self.shot(name, self.session.x_window(facts.MAIN_TITLE))
 
     # -------------------------------------------------------------- scenario
 
@@ -195,13 +198,13 @@ class Run:
         self.step.note(f"main window: outer {outer}, client {state.main['client']}, dpi {state.main['dpi']}")
         self.step("the main window's outer size (and place without a window manager)")
         if self.options.wm == "openbox":
-            if outer[2:] != MAIN_OUTER[2:]:
-                raise TestFailure(f"the outer size is {outer[2:]}, expected {MAIN_OUTER[2:]}")
-        elif outer != MAIN_OUTER:
-            raise TestFailure(f"the main window is at {outer}, expected {MAIN_OUTER}")
+            if outer[2:] != facts.MAIN_OUTER[2:]:
+                raise TestFailure(f"the outer size is {outer[2:]}, expected {facts.MAIN_OUTER[2:]}")
+        elif outer != facts.MAIN_OUTER:
+            raise TestFailure(f"the main window is at {outer}, expected {facts.MAIN_OUTER}")
         if self.options.wm == "none":
             # No frame: the X window is the client area.
-            info = self.session.info(self.session.x_window(MAIN_TITLE))
+            info = self.session.info(self.session.x_window(facts.MAIN_TITLE))
             client = state.main["client"]
             if (info["x"], info["y"], info["width"], info["height"]) != tuple(client):
                 raise TestFailure(f"the X window is at {info}, expected the client area {client}")
@@ -257,9 +260,9 @@ class Run:
         seen = []
         for number in (1, 2):
             state = self.session.wait_probe(
-                MAIN_TITLE, lambda s: s.window(APP_TITLE, exclude=seen) is not None, timeout=15,
+                facts.MAIN_TITLE, lambda s: s.window(facts.APP_TITLE, exclude=seen) is not None, timeout=15,
                 what=f"error box {number}")
-            box = state.window(APP_TITLE, exclude=seen)
+            box = state.window(facts.APP_TITLE, exclude=seen)
             text = state.by_id(box, BOX_TEXT_ID)
             expected = example.not_integer_box("a")
             if text is None or text["text"] != expected:
@@ -268,7 +271,7 @@ class Run:
                 self.step.note(f"box {number} is owned by window {box['owner']}")
             self.step.note(f"box {number}: {text['text']!r}")
             if self.options.screenshots:
-                self.shot(f"box-{number}", self.session.x_window(APP_TITLE))
+                self.shot(f"box-{number}", self.session.x_window(facts.APP_TITLE))
             seen.append(box["hwnd"])
             self.key("Return")
         self.step("the focus back in pure Dext, both fields hold the letter")
@@ -282,26 +285,26 @@ class Run:
     def about(self):
         self.step('"A propos" opens a window of the main window, which is disabled meanwhile')
         self.click(self.state(), "A propos")
-        state = self.session.wait_probe(MAIN_TITLE, lambda s: s.window(ABOUT_TITLE) is not None, timeout=15,
+        state = self.session.wait_probe(facts.MAIN_TITLE, lambda s: s.window(facts.ABOUT_TITLE) is not None, timeout=15,
                                         what="the about window")
-        about = state.window(ABOUT_TITLE)
+        about = state.window(facts.ABOUT_TITLE)
         self.step.note(f"about window: outer {about['outer']}, owner {about['owner']}, focus {state.focus}")
         if about["owner"] != state.main["hwnd"]:
             raise TestFailure(f"the about window's owner is {about['owner']}, expected the main window")
         if state.main["enabled"]:
             raise TestFailure("the main window is enabled while the about window is shown")
         time.sleep(0.3)
-        self.shot("about", self.session.x_window(ABOUT_TITLE))
+        self.shot("about", self.session.x_window(facts.ABOUT_TITLE))
         self.step("Escape does not close it")
         self.key("Escape")
         time.sleep(1.0)
         state = self.state()
-        if state.window(ABOUT_TITLE) is None:
+        if state.window(facts.ABOUT_TITLE) is None:
             raise TestFailure("Escape closed the about window")
         self.step('Tab to "Ok", Return: closed, the main window enabled and focused again')
         self.key("Tab")
         self.key("Return")
-        self.state(lambda s: s.window(ABOUT_TITLE) is None and s.main["enabled"]
+        self.state(lambda s: s.window(facts.ABOUT_TITLE) is None and s.main["enabled"]
                    and self.focus_name(s) is not None, "the about window closed and the focus back")
 
     def quit(self):
@@ -323,35 +326,47 @@ class Run:
         self.quit()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+# The window managers, by test name: none, openbox, and wine's virtual desktop.
+WINDOW_MANAGERS = {"NoWindowManager": "none", "VirtualDesktop": "desktop", "Openbox": "openbox"}
+
+
+def add_arguments(parser):
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
-    parser.add_argument("--wm", choices=("none", "openbox", "desktop"), default="none")
-    parser.add_argument("--screenshots")
-    options = parser.parse_args()
-    options.program = os.path.abspath(options.program)
-    deadline = bound_run(TIME_LIMIT)
-    session = WineSession(probe=os.path.abspath(options.probe), deadline=deadline)
-    run = Run(session, options)
-    status = 1
-    try:
-        run.scenario()
-        print(f"PASS ({options.wm}, {time.monotonic() - run.step.started:.1f} s)", flush=True)
-        status = 0
-    except TestFailure as error:
-        print(f"FAIL in step {run.step.number} ({run.step.name}): {error}", flush=True)
-    except Exception as error:  # a fault of the test itself
-        print(f"FAIL in step {run.step.number} ({run.step.name}): {type(error).__name__}: {error}", flush=True)
-    finally:
-        unbound_run()
-        if status and session.workdir:
-            log = session.log("program.log")
-            if log:
-                print("program output:\n" + log[-3000:], flush=True)
-        session.stop()
-    return status
+    parser.add_argument("--screenshots", help="keep each test's pictures in DIR/<test>")
+
+
+def start(arguments):
+    """The run of one test: the scenario in a WineSession of its own under the test's
+    window manager; a failure names its step and is followed by the program's output."""
+    def run(name, _function, options):
+        session = WineSession(probe=os.path.abspath(arguments.probe), deadline=time.monotonic() + TIME_LIMIT)
+        screenshots = arguments.screenshots and os.path.join(arguments.screenshots, name)
+        run = Run(session, argparse.Namespace(program=os.path.abspath(arguments.program), wm=options["wm"],
+                                              screenshots=screenshots))
+        passed = False
+        try:
+            run.scenario()
+            passed = True
+        except Unsupported:
+            raise
+        except TestFailure as error:
+            raise TestFailure(f"in step {run.step.number} ({run.step.name}): {error}") from None
+        except Exception as error:  # a fault of the test itself
+            raise TestFailure(f"in step {run.step.number} ({run.step.name}): {type(error).__name__}: {error}") from error
+        finally:
+            if not passed and session.workdir:
+                log = session.log("program.log")
+                if log:
+                    print("program output:\n" + log[-3000:], flush=True)
+            session.stop()
+        print(f"  ({options['wm']}, {time.monotonic() - run.step.started:.1f} s)", flush=True)
+    return run
+
+
+for test, manager in WINDOW_MANAGERS.items():
+    TESTS.add(test, None, f"the scenario under {manager}", wm=manager)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))

@@ -14,13 +14,13 @@ mkdir -p "$out"
 w="$root/build-windows"
 
 echo "== the Windows program under wine"
-for wm in desktop none; do
+for test in VirtualDesktop NoWindowManager; do
   PYTHONPATH="$root/tests/support/python" PUISSANCE_CONTROLS_JSON="$w/controls.json" \
     python3 "$root/tests/win/e2e/e2e_test.py" --program "$w/win/Puissance.exe" \
-      --probe "$w/tests/win/e2e/WinProbe.exe" --wm "$wm" --screenshots "$out/windows-$wm"
+      --probe "$w/tests/win/e2e/WinProbe.exe" --screenshots "$out/windows" "$test"
 done
-cp "$out/windows-desktop/main-results.png" "$out/windows-framed.png"
-cp "$out/windows-none/main-results.png" "$out/windows.png"
+cp "$out/windows/VirtualDesktop/main-results.png" "$out/windows-framed.png"
+cp "$out/windows/NoWindowManager/main-results.png" "$out/windows.png"
 
 echo "== the Linux program"
 PYTHONPATH="$root/tests/support/python" PUISSANCE_CONTROLS_JSON="$root/build/controls.json" \
