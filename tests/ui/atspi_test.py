@@ -12,11 +12,12 @@ without any X server, where the program must open on Wayland with the applicatio
 of its desktop entry; `--session xwayland` with XWayland, where it must open an X11
 window (so that it can place its windows), unless QT_QPA_PLATFORM chooses Wayland.
 
-Run inside its own D-Bus session, with Debian's Python (python3-pyatspi):
-    dbus-run-session -- /usr/bin/python3 atspi_test.py PROGRAM [--session x11|wayland|xwayland]
+Each session is a test of its own (AtSpi on X11, AtSpi.wayland, AtSpi.xwayland; --list
+names them), registered in CTest as Accessibility.<test>. Run inside its own D-Bus
+session, with Debian's Python (python3-pyatspi):
+    dbus-run-session -- /usr/bin/python3 atspi_test.py PROGRAM [TEST...]
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -25,15 +26,13 @@ import sys
 import tempfile
 
 import worked_example as example
-from window_facts import APP_TITLE, MAIN_TITLE, app_id
+import window_facts as facts
 from weston import start_weston
-from testing import TestFailure, stop, wait_for
+from testing import TestFailure, TestRunner, stop, wait_for
 from xsession import XSession
 
-# The installed desktop entry is named after APP_ID, the Wayland application id; the
-# class of the X11 windows is its StartupWMClass.
-APP_ID = app_id()
-WM_CLASS = f'"{APP_TITLE}", "{APP_TITLE}"'
+TIME_LIMIT = 60.0  # seconds for one session
+TESTS = TestRunner(TIME_LIMIT)
 # Inputs and results of the worked example that every test calculates.
 ELEMENTS = list(example.ELEMENTS)
 INPUTS = {"Sag, booste": example.SAG, "Int, booste": example.INT}
@@ -75,7 +74,7 @@ def gone(error):
 
 def x11_windows(display, process):
     """The X11 windows of a process, titled like the main window, on `display`."""
-    query = ["xdotool", "search", "--all", "--pid", str(process.pid), "--name", f"^{re.escape(MAIN_TITLE)}$"]
+    query = ["xdotool", "search", "--all", "--pid", str(process.pid), "--name", f"^{re.escape(facts.MAIN_TITLE)}$"]
     result = subprocess.run(query, env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     return result.stdout.split()
@@ -136,7 +135,7 @@ def run(first_error):
 
     def find_application():
         for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and read(application, lambda node: node.name == APP_TITLE):
+            if application is not None and read(application, lambda node: node.name == facts.APP_TITLE):
                 return application
         return None
 
@@ -147,7 +146,7 @@ def run(first_error):
         return None
 
     application = wait_pumped("the program on the accessibility bus", find_application)
-    window = wait_pumped("the main window", lambda: top_level(application, "filler", MAIN_TITLE))
+    window = wait_pumped("the main window", lambda: top_level(application, "filler", facts.MAIN_TITLE))
     print(f"application {application.name!r}, window {window.name!r}")
 
     # Qt's bridge sends only the events that some listener asked for, and it may miss a
@@ -198,11 +197,11 @@ def run(first_error):
     # window never had the keyboard focus (weston's headless back end has no seat), the
     # boosted fields are still empty and the alert says so.
     press(named(window, "Calculer"))
-    alert = wait_pumped("the error box", lambda: top_level(application, "alert", APP_TITLE))
+    alert = wait_pumped("the error box", lambda: top_level(application, "alert", facts.APP_TITLE))
     named(alert, first_error, "label")
     print(f"alert {alert.name!r}: {first_error}")
     press(named(alert, "OK", "push button"))
-    wait_pumped("the error box to close", lambda: top_level(application, "alert", APP_TITLE) is None)
+    wait_pumped("the error box to close", lambda: top_level(application, "alert", facts.APP_TITLE) is None)
 
     # A calculation through the fields' editable text.
     for name, text in INPUTS.items():
@@ -229,11 +228,12 @@ def run(first_error):
     press(named(window, "Quitter"))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("program")
-    parser.add_argument("--session", choices=["x11", "wayland", "xwayland"], default="x11")
-    args = parser.parse_args()
+def accessibility(kind, program):
+    """The run in one session: x11, wayland or xwayland."""
+    # The installed desktop entry is named after APP_ID, the Wayland application id; the
+    # class of the X11 windows is its StartupWMClass.
+    APP_ID = facts.app_id()
+    WM_CLASS = f'"{facts.APP_TITLE}", "{facts.APP_TITLE}"'
     server = None
     x_session = None
     process = None
@@ -245,7 +245,7 @@ def main():
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"):
             env.pop(name, None)
         program_log = os.path.join(runtime, "program.log")
-        if args.session == "x11":
+        if kind == "x11":
             x_session = XSession(screen=(1024, 768))
             display = x_session.start()
             os.environ["DISPLAY"] = display
@@ -253,20 +253,20 @@ def main():
         else:
             # As a Wayland desktop starts its programs: the platform is the program's choice.
             socket = "puissance-test"
-            server, display = start_weston(runtime, socket, xwayland=args.session == "xwayland")
+            server, display = start_weston(runtime, socket, xwayland=kind == "xwayland")
             env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client")
             if display:
                 env["DISPLAY"] = display
             print(f"weston on {socket}" + (f", XWayland on {display}" if display else ", no X server"))
         with open(program_log, "wb") as log:
-            process = subprocess.Popen([args.program], env=env, stdout=log, stderr=subprocess.STDOUT)
-        if args.session == "wayland":
+            process = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+        if kind == "wayland":
             titles = wait_for(lambda: wayland_requests(program_log, "set_title"), 15, "a Wayland window")
-            check(titles == [f'"{MAIN_TITLE}"'], f"Wayland windows titled {titles}")
+            check(titles == [f'"{facts.MAIN_TITLE}"'], f"Wayland windows titled {titles}")
             app_ids = wayland_requests(program_log, "set_app_id")
             check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
             print(f"Wayland window {titles[0]}, application id {app_ids[0]}")
-        elif args.session == "xwayland":
+        elif kind == "xwayland":
             windows = wait_for(lambda: x11_windows(display, process), 15, "an X11 window on XWayland")
             wm_class = subprocess.run(["xprop", "-id", windows[0], "WM_CLASS"], env=dict(os.environ, DISPLAY=display),
                                       stdout=subprocess.PIPE, text=True).stdout
@@ -276,23 +276,19 @@ def main():
             # The user's choice wins: Wayland when QT_QPA_PLATFORM says so.
             other_log = os.path.join(runtime, "chosen.log")
             with open(other_log, "wb") as log:
-                other = subprocess.Popen([args.program], env=dict(env, QT_QPA_PLATFORM="wayland"), stdout=log,
+                other = subprocess.Popen([program], env=dict(env, QT_QPA_PLATFORM="wayland"), stdout=log,
                                          stderr=subprocess.STDOUT)
             app_ids = wait_for(lambda: wayland_requests(other_log, "set_app_id"), 15, "a Wayland window when chosen")
             check(app_ids == [f'"{APP_ID}"'], f"application id {app_ids}, expected {APP_ID!r}")
             check(not x11_windows(display, other), "QT_QPA_PLATFORM=wayland still opened an X11 window")
             print(f"with QT_QPA_PLATFORM=wayland: a Wayland window, application id {app_ids[0]}")
             stop(other)
-        run(EMPTY_FIELD_ERROR if args.session == "wayland" else example.FLOAT_ERROR_BOX)
+        run(EMPTY_FIELD_ERROR if kind == "wayland" else example.FLOAT_ERROR_BOX)
         status = process.wait(timeout=10)
         check(status == 0, f"the program ended with status {status}")
         print("the program ended with status 0")
-    except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
     except subprocess.TimeoutExpired:
-        print("FAIL: the program did not end after Quitter", file=sys.stderr)
-        return 1
+        raise TestFailure("the program did not end after Quitter") from None
     finally:
         stop(other)
         stop(process)
@@ -300,8 +296,21 @@ def main():
         if x_session:
             x_session.stop()
         shutil.rmtree(runtime, ignore_errors=True)
-    return 0
+
+
+for test, session in {"AtSpi": "x11", "AtSpi.wayland": "wayland", "AtSpi.xwayland": "xwayland"}.items():
+    TESTS.add(test, lambda program, session=session: accessibility(session, program), f"the run on {session}",
+              session=session)
+
+
+def add_arguments(parser):
+    parser.add_argument("program", help="path to the Puissance binary")
+
+
+def start(arguments):
+    program = os.path.abspath(arguments.program)
+    return lambda name, function, options: function(program)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))
