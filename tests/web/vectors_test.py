@@ -4,7 +4,7 @@ module beside its .wasm) checks every case of the file written by the x87 build,
 a page of its own served over a loopback HTTP server under the page's content security
 policy. Passes when every case agrees; prints the checker's report.
 
-Usage: vectors_test.py CHECKER_DIR VECTOR_FILE
+Usage: vectors_test.py CHECKER_DIR VECTOR_FILE [--list]
   CHECKER_DIR holds core_vectors_web.mjs and core_vectors_web.wasm.
 """
 
@@ -12,9 +12,10 @@ import os
 import sys
 
 from devtools import Chromium, Site
-from testing import TestFailure, bound_run, unbound_run
+from testing import TestFailure, TestRunner
 
 TIME_LIMIT = 150.0
+TESTS = TestRunner(TIME_LIMIT)
 
 
 def check(checker_dir, vector_file):
@@ -34,23 +35,22 @@ def check(checker_dir, vector_file):
             raise TestFailure(f"the checker ended with status {result['status']}")
 
 
-def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    if not os.path.isfile(sys.argv[2]):
-        print(f"FAIL: no vector file {sys.argv[2]}: the default build writes it (target core_vector_file)")
-        return 1
-    bound_run(TIME_LIMIT)
-    try:
-        check(sys.argv[1], sys.argv[2])
-    except TestFailure as error:
-        print(f"FAIL: {error}")
-        return 1
-    finally:
-        unbound_run()
-    print("PASS: every case the same in Chromium")
-    return 0
+@TESTS.test()
+def CoreVectorsInChromium(arguments):
+    """Every case of the vector file the same in Chromium as in the x87 build."""
+    if not os.path.isfile(arguments.vector_file):
+        raise TestFailure(f"no vector file {arguments.vector_file}: the default build writes it (target core_vector_file)")
+    check(arguments.checker_dir, arguments.vector_file)
+
+
+def add_arguments(parser):
+    parser.add_argument("checker_dir", help="the folder of core_vectors_web.mjs and core_vectors_web.wasm")
+    parser.add_argument("vector_file", help="the vectors the x87 build wrote")
+
+
+def start(arguments):
+    return lambda name, function, options: function(arguments)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(TESTS.main(__doc__, start, add_arguments))
