@@ -19,9 +19,6 @@ struct TAnnotation {
 
 bool Asked = false;
 bool ComStarted = false;
-// COM's DLL, loaded from the system's folder when an assistive technology first asks: an
-// import would map it, and the DLLs it needs, before the window first shows.
-HMODULE Ole32 = nullptr;
 IAccPropServices* Services = nullptr;
 // The annotations made before any assistive technology asked, each control's latest.
 std::vector<TAnnotation> Pending;
@@ -57,15 +54,6 @@ void Annotate(TAnnotation annotation)
     Pending.push_back(std::move(annotation));
 }
 
-// A function of ole32.dll, nullptr if it is not loaded or lacks it.
-template <class TFunction>
-TFunction Ole32Function(const char* name)
-{
-    if (!Ole32)
-        return nullptr;
-    return reinterpret_cast<TFunction>(reinterpret_cast<void (*)()>(GetProcAddress(Ole32, name)));
-}
-
 } // namespace
 
 void SetAccessibleName(HWND control, std::string_view name)
@@ -89,14 +77,10 @@ void AccessibilityAsked()
     if (Asked)
         return;
     Asked = true;
-    if (!Ole32)
-        Ole32 = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const auto initialize = Ole32Function<decltype(&CoInitializeEx)>("CoInitializeEx");
-    const auto create = Ole32Function<decltype(&CoCreateInstance)>("CoCreateInstance");
-    ComStarted = initialize && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+    ComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     void* services = nullptr;
-    if (create
-        && SUCCEEDED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &services)))
+    if (SUCCEEDED(
+            CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &services)))
         Services = static_cast<IAccPropServices*>(services);
     for (const TAnnotation& annotation : Pending)
         if (IsWindow(annotation.Control))
@@ -109,10 +93,8 @@ void ReleaseAccessibility()
     if (Services)
         Services->Release();
     Services = nullptr;
-    if (ComStarted) {
-        if (const auto uninitialize = Ole32Function<decltype(&CoUninitialize)>("CoUninitialize"))
-            uninitialize();
-    }
+    if (ComStarted)
+        CoUninitialize();
     ComStarted = false;
     Asked = false;
     Pending.clear();
