@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: Google Benchmark for the core and for a full
 # "Calculer" on the offscreen window, then start-up, memory and idle wake-ups of the
-# program against a minimal reference window under a virtual X server; then the web page's
+# program against a minimal reference window under a virtual X server (and the start-up
+# in instructions under callgrind, bench/startup_instructions.py); then the web page's
 # figures in headless Chromium (bench/web_bench.py).
 #   scripts/bench.sh windows [--runs N]: the Windows program instead, under wine: start-up
 #   to the first paint and private memory against a bare window with the same controls
@@ -30,5 +31,8 @@ QT_QPA_PLATFORM=offscreen "$root/build/bench/ui_bench"
 # (tests/support/python/testing.py, tests/support/python/window_facts.py).
 export PYTHONPATH="$root/tests/support/python:$root/tests/web" PUISSANCE_CONTROLS_JSON="$root/build/controls.json"
 python3 "$root/bench/startup_idle.py" "$root/build/ui/Puissance" "$root/build/bench/ReferenceWindow" "$@"
+# The same start against the same window in instructions (callgrind): a figure that the
+# machine's load does not move.
+python3 "$root/bench/startup_instructions.py" "$root/build/ui/Puissance" "$root/build/bench/ReferenceWindow"
 (cd "$root" && cmake --workflow --preset web >/dev/null)
 /usr/bin/python3 "$root/bench/web_bench.py" "$root/build-web/web"

@@ -41,10 +41,12 @@ void ReturnTo(QWidget* window, QWidget* focus)
 // Both windows' icon and the task list's. The scalable picture, drawn by Qt's SVG icon
 // engine (libqt6svg6) at every size the desktop asks for: title bars and task lists at
 // any scale, window switchers. Without that engine, the 32 × 32 picture alone.
+// The engine reads the file when the icon is made; a null icon is one that nothing could
+// read. No picture is drawn here: the platform draws the sizes it sets on the window.
 QIcon WindowIcon()
 {
     QIcon icon(QStringLiteral(":/icons/puissance.svg"));
-    if (icon.pixmap(QSize(32, 32), 1.0).isNull())
+    if (icon.isNull())
         return QIcon(QPixmap(MainIconXpm));
     return icon;
 }
