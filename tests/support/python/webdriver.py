@@ -815,6 +815,8 @@ class Page(PageBase):
         for _ in range(6):
             inner = self.execute("return [innerWidth, innerHeight];")
             if inner == [width, height]:
+                if _:
+                    self.settle()
                 return
             rect = self.command("GET", "/window/rect")
             self.command("POST", "/window/rect", {"width": rect["width"] + width - inner[0],
@@ -827,6 +829,18 @@ class Page(PageBase):
         if inner != [width, height]:
             raise TestFailure(f"a viewport of {inner[0]}x{inner[1]}, asked for {width}x{height} "
                               f"(MiniBrowser's window is at least about 305 pixels wide)")
+
+    def settle(self):
+        """Waits until a resized window's page stays put: a real resize is a resize of the
+        visual viewport too, after which the page may scroll its focused field back into
+        sight over a few frames (an emulated one in the other engines is done at once)."""
+        state = "return [scrollX, scrollY, document.documentElement.scrollHeight];"
+
+        def still():
+            before = self.execute(state)
+            time.sleep(0.05)
+            return self.execute(state) == before
+        wait_for(still, 3, "the page to stay put after the resize")
 
     def grant_clipboard(self):
         """Nothing to do: MiniBrowser lets scripts use the clipboard from the start."""
