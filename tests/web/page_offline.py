@@ -124,9 +124,9 @@ def NewBuildReplacesItsCache(session):
         shutil.copytree(session.site.folder, site)
         with open(os.path.join(site, "style.css"), "a", encoding="utf-8") as style:
             style.write("\n/* another build */\n")
-        spec = importlib.util.spec_from_file_location("service_worker", os.path.join(WEB_SOURCES, "service_worker.py"))
-        service_worker = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(service_worker)
+        module_source = importlib.util.spec_from_file_location("service_worker", os.path.join(WEB_SOURCES, "service_worker.py"))
+        service_worker = importlib.util.module_from_spec(module_source)
+        module_source.loader.exec_module(service_worker)
         second = service_worker.write(site, os.path.join(WEB_SOURCES, "sw.js"))
         if second == first:
             raise TestFailure(f"the new build's cache has the old build's name {first}")
