@@ -27,7 +27,7 @@ import time
 
 from window_facts import MAIN_OUTER
 from xsession import XSession
-from xpixel import X11, pixel
+from xpixel import open_display, pixel
 
 
 def no_core_file():
@@ -80,15 +80,7 @@ def main():
     session = XSession(screen=(1024, 768), server_args=("-br",))
     name = session.start()
     try:
-        display = None
-        for _ in range(500):
-            display = X11.XOpenDisplay(name.encode())
-            if display:
-                break
-            time.sleep(0.01)
-        if not display:
-            raise RuntimeError("the virtual X server did not start")
-        root = X11.XDefaultRootWindow(display)
+        display, root = open_display(name)
         environment = dict(os.environ, DISPLAY=name)
         environment.pop("QT_QPA_PLATFORM", None)
         results = {"program": [], "reference": []}

@@ -32,7 +32,7 @@ import time
 from testing import stop
 from wine_session import WINE_RUN, WineSession
 from window_facts import LAYOUT, MAIN_TITLE
-from xpixel import X11, pixel
+from xpixel import open_display, pixel
 
 WHITE = 0xFFFFFF
 BARE_TITLE = MAIN_TITLE + " (fenêtre nue)"
@@ -123,10 +123,7 @@ def main():
     name = session.start()
     try:
         session.wine_server_start()
-        display = X11.XOpenDisplay(name.encode())
-        if not display:
-            raise RuntimeError("cannot open the virtual X server")
-        root = X11.XDefaultRootWindow(display)
+        display, root = open_display(name)
         points = {bare: probe_points(session, bare, BARE_TITLE), program: probe_points(session, program, arguments.program_title)}
         if points[bare] != points[program]:
             print(f"note: the probe points differ: bare {points[bare]}, program {points[program]}")

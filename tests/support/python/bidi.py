@@ -38,8 +38,6 @@ import math
 import os
 import queue
 import re
-import shutil
-import signal
 import subprocess
 import tempfile
 import threading
@@ -410,19 +408,7 @@ class Firefox(BrowserBase):
         return python_value(result["result"])
 
     def close(self):
-        connection = getattr(self, "connection", None)
-        if connection is not None:
-            try:
-                connection.command("browser.close", timeout=5)
-            except (TestFailure, OSError, connection.websocket.WebSocketException):
-                pass
-            connection.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.process.pid, signal.SIGKILL)  # its own process group (start_new_session)
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.end(lambda connection: connection.command("browser.close", timeout=5))
 
 
 def origin_of(address):

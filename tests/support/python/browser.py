@@ -8,6 +8,10 @@ A page's query that the engine's automation has no way to make raises Unsupporte
 method."""
 
 import json
+import os
+import shutil
+import signal
+import subprocess
 import time
 
 from testing import TestFailure, Unsupported
@@ -35,6 +39,25 @@ class SocketConnection:
 
 class BrowserBase:
     """A browser of its own, closed on the way out of a with block."""
+
+    def end(self, ask_to_close):
+        """Ends a browser driven over one WebSocket (`connection`) in its own process group
+        (`process`) with a profile folder of its own (`profile`): asked to close through
+        its protocol (ask_to_close(connection)), killed if it is still there 10 s later,
+        its profile removed."""
+        connection = getattr(self, "connection", None)
+        if connection is not None:
+            try:
+                ask_to_close(connection)
+            except (TestFailure, OSError, connection.websocket.WebSocketException):
+                pass
+            connection.close()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)  # its own process group (start_new_session)
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
         return self

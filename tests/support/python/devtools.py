@@ -20,10 +20,7 @@ standard library: run the scripts with Debian's /usr/bin/python3.
 import base64
 import http.server
 import json
-import os
 import queue
-import shutil
-import signal
 import subprocess
 import tempfile
 import threading
@@ -199,19 +196,7 @@ class Chromium(BrowserBase):
                 if info["type"] == "page"]
 
     def close(self):
-        connection = getattr(self, "connection", None)
-        if connection is not None:
-            try:
-                connection.command("Browser.close", timeout=5)
-            except (TestFailure, OSError, connection.websocket.WebSocketException):
-                pass
-            connection.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.process.pid, signal.SIGKILL)  # its own process group (start_new_session)
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.end(lambda connection: connection.command("Browser.close", timeout=5))
 
 
 class Page(PageBase):

@@ -1,6 +1,7 @@
 """Xlib through ctypes, for the start-up benchmarks: the display, its root window and one
 pixel of the screen, read as the X server has it (no screenshot tool in between)."""
 import ctypes
+import time
 
 X11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 X11.XOpenDisplay.restype = ctypes.c_void_p
@@ -29,3 +30,16 @@ def pixel(display, root, x, y):
     value = X11.XGetPixel(image, 0, 0)
     X11.XDestroyImage(image)
     return value & 0xFFFFFF
+
+
+def open_display(name, seconds=5.0):
+    """The X display `name` opened, with its root window: (display, root). A server that is
+    still starting gets `seconds` to take the connection."""
+    limit = time.monotonic() + seconds
+    while True:
+        display = X11.XOpenDisplay(name.encode())
+        if display:
+            return display, X11.XDefaultRootWindow(display)
+        if time.monotonic() > limit:
+            raise RuntimeError(f"cannot open the virtual X server {name}")
+        time.sleep(0.01)
