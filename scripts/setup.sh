@@ -8,6 +8,9 @@
 #                           (scripts/web.sh);
 #   scripts/setup.sh windows  what building the Windows program and packing it as a zip
 #                           and an MSI needs, without them either (scripts/windows.sh);
+#   scripts/setup.sh release  what scripts/release.sh needs: the three lists above, and
+#                           what makes and reads the Debian package and the MSI, without
+#                           the recommended packages either;
 #   scripts/setup.sh test   the program's packages and everything the tests, the package
 #                           test, the web page and its browser tests, the fuzzers and the
 #                           benchmarks need (the default), and then the web page's audits
@@ -58,6 +61,13 @@ windows_packages=(
   wixl
 )
 
+# A release (scripts/release.sh): the program, the page and the Windows program, git for
+# the source tarball, dpkg-dev and file for CPack's Debian package (dpkg-shlibdeps reads
+# the program's libraries), msitools to read the MSI's version back.
+release_packages=(
+  git dpkg-dev file msitools
+)
+
 # The tests, the package test, the web page and its tests in a headless browser, the
 # fuzzers and the benchmarks. Add a package a test needs here. Installed with the
 # packages they recommend, as on a desktop.
@@ -82,6 +92,8 @@ test_packages=(
   # The Windows program's tests: wine64 runs them, with the faces its windows ask for;
   # msitools reads the MSI's tables.
   "${windows_packages[@]}" wine64 fonts-wine msitools
+  # The release's test builds what scripts/release.sh builds.
+  "${release_packages[@]}"
 )
 # npm, for the audits below: Debian's, unless the machine's Node.js brings its own
 # (NodeSource's nodejs provides npm and conflicts with Debian's package).
@@ -91,8 +103,11 @@ case "$profile" in
   run) packages=("${run_packages[@]}"); recommends=(--no-install-recommends) ;;
   web) packages=("${web_packages[@]}"); recommends=(--no-install-recommends) ;;
   windows) packages=("${windows_packages[@]}"); recommends=(--no-install-recommends) ;;
+  release)
+    packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${release_packages[@]}")
+    recommends=(--no-install-recommends) ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}"); recommends=() ;;
-  *) echo "usage: $0 [run|web|windows|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|web|windows|release|test]" >&2; exit 2 ;;
 esac
 
 # Each missing package once, though several lists name it.

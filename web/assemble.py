@@ -247,7 +247,9 @@ def window_places(layout):
     return "\n/* The windows' rows, for the layouts above (written by the build). */\n" + "\n".join(rules) + "\n"
 
 
-def manifest(layout, icon_src, start=None):
+def manifest(layout, icon_src, version, start=None):
+    """The site's manifest; `version`, the release's (CHANGELOG.md), is no member browsers
+    read, but it tells which release a site on a server is."""
     title = layout["applicationTitle"]
     places = {"id": start, "start_url": start, "scope": start} if start else {}
     return {
@@ -258,6 +260,7 @@ def manifest(layout, icon_src, start=None):
         "lang": "fr",
         "display": "standalone",
         "icons": [{"src": icon_src, "sizes": "any", "type": "image/svg+xml", "purpose": "any"}],
+        "version": version,
     }
 
 
@@ -311,7 +314,7 @@ def page(template, layout, policy, manifest_href, icon_href, style, script, font
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for name in ("sources", "icon", "module", "font", "layout", "glyphs", "out", "node"):
+    for name in ("sources", "icon", "module", "font", "layout", "glyphs", "out", "node", "version"):
         parser.add_argument(f"--{name}", required=True)
     parser.add_argument("--script", nargs="+", required=True, help="the parts of main.js, in order")
     args = parser.parse_args()
@@ -344,7 +347,7 @@ def main():
     write(os.path.join(site, LAYOUT_FILE), "// Both windows' rows as the module gives them, and the main window's opening state.\n"
           "export default "
           + json.dumps(layout, ensure_ascii=False, separators=(",", ":")) + ";\n")
-    write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, "./"), ensure_ascii=False, indent=2) + "\n")
+    write(os.path.join(site, MANIFEST_FILE), json.dumps(manifest(layout, ICON_FILE, args.version, "./"), ensure_ascii=False, indent=2) + "\n")
     write(os.path.join(site, "index.html"), page(
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
         '<link rel="stylesheet" href="style.css">\n'
