@@ -319,7 +319,8 @@ def main():
     parser.add_argument("--script", nargs="+", required=True, help="the parts of main.js, in order")
     args = parser.parse_args()
 
-    template = read(os.path.join(args.sources, "index.html"))
+    # The release the page belongs to, for whoever keeps a copy of it.
+    template = replace_marker(read(os.path.join(args.sources, "index.html")), "@VERSION@", args.version)
     main_js = joined_script(args.script)
     module_js = read(args.module)
     module_name = os.path.basename(args.module)

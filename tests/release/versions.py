@@ -12,7 +12,8 @@ from the changelog's, or when a file of a known kind names none:
                       ProductVersion and FileVersion strings;
     *.zip             its folder's name, LISEZMOI.txt's first line, the program inside;
     *.msi             the ProductVersion property;
-    *-site.tar.gz     the site's manifest;
+    *.html            the page's generator;
+    *-site.tar.gz     the site's manifest and its page's generator;
     *.tar.gz          the source: its folder's name and its CHANGELOG.md;
     *.webmanifest, *.metainfo.xml, changelog.Debian[.gz], *.6[.gz]
                       as in the package;
@@ -54,6 +55,11 @@ def metainfo(text):
 def manual_page(text):
     found = re.match(rf'\.TH \S+ \S+ "[^"]*" "\S+ ({VERSION})"', text)
     return [("manual page header", found.group(1) if found else None)]
+
+
+def page(text):
+    found = re.search(rf'<meta name="generator" content="Puissance ({VERSION})">', text)
+    return [("page's generator", found.group(1) if found else None)]
 
 
 def manifest(text):
@@ -140,8 +146,11 @@ def tarball(path):
         names = tree.getnames()
         tops = {name.split("/")[0] for name in names}
         if path.endswith("-site.tar.gz"):
-            member = next((name for name in names if name.endswith("manifest.webmanifest")), None)
-            return manifest(tree.extractfile(member).read().decode()) if member else [("site manifest", None)]
+            for kind, read, what in (("/manifest.webmanifest", manifest, "site manifest"),
+                                     ("/index.html", page, "site page's generator")):
+                member = next((name for name in names if name.endswith(kind)), None)
+                found += read(tree.extractfile(member).read().decode()) if member else [(what, None)]
+            return found
         for top in tops:
             match = re.fullmatch(rf"puissance-({VERSION})", top)
             found.append(("source's folder", match.group(1) if match else None))
@@ -172,6 +181,8 @@ def versions_of(path):
         found += installer(path)
     elif name.endswith(".tar.gz"):
         found += tarball(path)
+    elif name.endswith(".html"):
+        found += page(text_of(path))
     elif name.endswith(".webmanifest"):
         found += manifest(text_of(path))
     elif name.endswith(".metainfo.xml"):
