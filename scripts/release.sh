@@ -52,18 +52,17 @@ if [ "$mode" = check ]; then
   done
   echo
   differ=0
-  for file in "$first"/dist/* "$second"/dist/*; do
-    name="$(basename "$file")"
+  while IFS= read -r name; do
     if [ ! -e "$first/dist/$name" ] || [ ! -e "$second/dist/$name" ]; then
       echo "only in one of them: $name"
       differ=1
     elif ! cmp -s "$first/dist/$name" "$second/dist/$name"; then
       echo "differs: $name"
       differ=1
-    elif [ "$file" = "$first/dist/$name" ]; then
-      echo "the same: $name ($(stat -c %s "$file") bytes)"
+    else
+      echo "the same: $name ($(stat -c %s "$first/dist/$name") bytes)"
     fi
-  done
+  done < <(ls "$first/dist" "$second/dist" | grep -v -e '^$' -e ':$' | LC_ALL=C sort -u)
   [ "$differ" = 0 ] || { echo "$0: two builds of commit $commit differ" >&2; exit 1; }
   echo "Both builds of commit $commit gave the same bytes."
   exit 0
