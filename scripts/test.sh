@@ -13,24 +13,27 @@
 #      WebAssembly under node and in headless Chromium, held to the vectors that build/
 #      wrote with the x87 type, and the page driven in Chromium, Firefox and WebKit;
 #      only the tests that drive a browser get a second try;
-#   5. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
-#   6. the whole suite but the tests that start the program on an X server, with ASan
+#   5. the release (scripts/release.sh --check --work-tree): every file of dist/ built
+#      twice from the work tree, in two folders of different names one after the other,
+#      each file's version read back, and the two sets compared byte for byte;
+#   6. each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/, and meanwhile
+#   7. the whole suite but the tests that start the program on an X server, with ASan
 #      and UBSan, in build-asan/, and
-#   7. the Windows program (build-windows/, cross-built with mingw-w64): in a new wine
+#   8. the Windows program (build-windows/, cross-built with mingw-w64): in a new wine
 #      prefix made once for the run, the core's and the form's tests and the x86 vectors
 #      under wine64; the program as scripts/windows.sh hands it out (build-windows-release/)
 #      read back (manifest, version, icon, font, Windows' protections, imports, size), its
 #      zip opened and its MSI installed and removed by wine's msiexec; then
 #      the tests that drive the program under wine on a virtual X server, which alone get
-#      a second try. Stages 5, 6 and 7 run side by side: fuzzing keeps one core busy for
+#      a second try. Stages 6, 7 and 8 run side by side: fuzzing keeps one core busy for
 #      a fixed time and the Windows tests wait on wine and the X server much of theirs;
-#      the reports of 5 and 7 follow the sanitizer suite's.
+#      the reports of 6 and 8 follow the sanitizer suite's.
 # One stage alone: scripts/test.sh STAGE, STAGE one of default (1), package (2), soft (3),
-# web (4), fuzz (5), asan (6) or windows (7), after the same set-up. Stages 3, 4 and 7
+# web (4), release (5), fuzz (6), asan (7) or windows (8), after the same set-up. Stages 3, 4 and 8
 # read the vectors that stage 1 writes (build/core-vectors.txt): stage 1 first, once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=(default package soft web fuzz asan windows)
+stages=(default package soft web release fuzz asan windows)
 usage() {
   local IFS='|'
   echo "usage: scripts/test.sh [${stages[*]}] (no stage: every stage)" >&2
@@ -108,6 +111,11 @@ windows_stage() {
   echo "Windows stage: $((SECONDS - start)) s"
 }
 
+release_stage() {
+  echo "== the release, built twice"
+  scripts/release.sh --check --work-tree
+}
+
 fuzz_stage() {
   echo "== fuzzing"
   scripts/fuzz.sh
@@ -129,6 +137,7 @@ default_stage
 package_stage
 soft_stage
 web_stage
+release_stage
 
 # Fuzzing keeps one core busy for its fixed time, and the Windows tests wait on wine and
 # the X server; the sanitizer build and suite use the rest meanwhile. The fuzzers' and
