@@ -42,22 +42,23 @@ esac
 
 # The web page: CMake and Ninja, emscripten (which brings its clang, Node.js and acorn),
 # Boost's headers for the software extended type, which carries the calculation in
-# WebAssembly on every build machine, fonttools and the font the page carries a subset of,
-# and FreeType, which draws the gauges' glyphs (web/gauge_glyphs.py loads libfreetype.so.6;
-# nothing else in this list brings it).
+# WebAssembly on every build machine, HarfBuzz's hb-subset and the WOFF2 compressor, which
+# cut the font the page carries a subset of (cmake/WindowFont.cmake), and FreeType, which
+# draws the gauges' glyphs (web/gauge_glyphs.py loads libfreetype.so.6; nothing else in
+# this list brings it).
 web_packages=(
   cmake ninja-build emscripten libboost-dev
-  python3-fonttools fonts-dejavu-extra libfreetype6
+  libharfbuzz-bin woff2 fonts-dejavu-extra libfreetype6
 )
 
 # The Windows program (win/): the mingw-w64 cross compiler with the posix thread model,
-# CMake and Ninja; fonttools and the font it carries a subset of, as the page does; librsvg
+# CMake and Ninja; hb-subset and the font it carries a subset of, as the page does; librsvg
 # to draw the scalable icon at each size and icoutils to gather them (and to read the
 # resources back in the tests); wixl for the MSI (CMake writes the zip). No Boost: mingw's
 # long double is the x87 format.
 windows_packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix
-  python3-fonttools fonts-dejavu-extra librsvg2-bin icoutils
+  libharfbuzz-bin fonts-dejavu-extra librsvg2-bin icoutils
   wixl
 )
 
@@ -85,7 +86,8 @@ test_packages=(
   dbus-daemon at-spi2-core python3-pyatspi
   weston xwayland qt6-wayland
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
-  emscripten python3-fonttools chromium python3-websocket
+  # The page's build cuts its font with the windows list's hb-subset, and compresses it.
+  emscripten woff2 chromium python3-websocket
   # The page's tests drive the two other engines players use as well: Firefox (WebDriver
   # BiDi is built in) and WebKit (WebKitGTK's WebDriver server and its MiniBrowser).
   firefox-esr webkit2gtk-driver

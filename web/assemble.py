@@ -38,7 +38,9 @@ import urllib.parse
 import gauge_glyphs
 import service_worker
 
-FONT_FILE = "DejaVuSansCondensed-Latin.woff"
+FONT_FILE = "DejaVuSansCondensed-Latin.woff2"
+FONT_TYPE = "font/woff2"
+FONT_FORMAT = 'format("woff2")'
 ICON_FILE = "puissance.svg"
 MANIFEST_FILE = "manifest.webmanifest"
 LAYOUT_FILE = "layout.js"
@@ -332,7 +334,7 @@ def main():
     style_source = colour_properties(layout) + replace_marker(
         read(os.path.join(args.sources, "style.css")), "@CONTROLS_WIDTH@",
         str(main_window(layout)["controlsWidth"])) + window_places(layout)
-    style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") format("woff")')
+    style = replace_once(style_source, "@FONT_SOURCE@", f'url("{FONT_FILE}") {FONT_FORMAT}')
     icon = read(args.icon, "rb")
 
     # The site: the sources as they are, beside the module, the font and the icon.
@@ -352,7 +354,7 @@ def main():
     write(os.path.join(site, "index.html"), page(
         template, layout, SITE_POLICY, MANIFEST_FILE, ICON_FILE,
         '<link rel="stylesheet" href="style.css">\n'
-        f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff" crossorigin>\n'
+        f'<link rel="preload" href="{FONT_FILE}" as="font" type="{FONT_TYPE}" crossorigin>\n'
         + preloads(module_name, os.path.basename(wasm_path)),
         '<script type="module" src="start.js"></script>'))
     service_worker.write(site, os.path.join(args.sources, "sw.js"))
@@ -375,8 +377,8 @@ def main():
     script = "\n".join([module_js.rstrip(), main_js.rstrip(), start_js])
     check_module(args.node, script)
     font_script = read(os.path.join(args.sources, "single-file-font.js"))
-    style = replace_once(style_source, "@FONT_SOURCE@", 'url("data:font/woff;base64,'
-                         + base64.b64encode(read(args.font, "rb")).decode() + '") format("woff")')
+    style = replace_once(style_source, "@FONT_SOURCE@", f'url("data:{FONT_TYPE};base64,'
+                         + base64.b64encode(read(args.font, "rb")).decode() + f'") {FONT_FORMAT}')
     if any(marker in text.lower() for text in (script, font_script, *(text for _, text in blocks.values()))
            for marker in ("</script", "<!--")) \
             or "</style" in style.lower():

@@ -36,17 +36,11 @@ string(REPLACE . , PUISSANCE_VERSION_COMMAS ${PUISSANCE_VERSION_QUAD})
 set(PUISSANCE_WIN_MANIFEST ${win_out}/Puissance.manifest)
 configure_file(app.manifest.in ${PUISSANCE_WIN_MANIFEST} @ONLY)
 
-# The font, cut by the page's script (web/subset_font.py) as plain TrueType, which
-# AddFontMemResourceEx takes.
-find_program(PUISSANCE_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-find_file(PUISSANCE_DEJAVU_CONDENSED DejaVuSansCondensed.ttf PATHS /usr/share/fonts/truetype/dejavu
-  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED DOC "DejaVu Sans Condensed (fonts-dejavu-extra)")
+# The window font with its hints, as plain TrueType, which AddFontMemResourceEx takes
+# (cmake/WindowFont.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/WindowFont.cmake)
 set(PUISSANCE_WIN_FONT ${win_out}/DejaVuSansCondensed-Latin.ttf)
-add_custom_command(OUTPUT ${PUISSANCE_WIN_FONT}
-  COMMAND ${PUISSANCE_HOST_PYTHON} ${PROJECT_SOURCE_DIR}/web/subset_font.py ${PUISSANCE_DEJAVU_CONDENSED} ${PUISSANCE_WIN_FONT}
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/subset_font.py ${PUISSANCE_DEJAVU_CONDENSED}
-  COMMENT "Latin subset of DejaVu Sans Condensed, as TrueType"
-  VERBATIM)
+puissance_window_font(${PUISSANCE_WIN_FONT})
 
 # The icon: the scalable icon drawn by librsvg at each size that Windows' shell, title bars
 # and task bar use at 100 to 250 %, gathered by icotool; the largest kept as PNG inside,

@@ -101,13 +101,16 @@ nor on 32-bit x86|i386|run|0|absent|libboost-dev||
 the tests need Boost on x86|amd64|test|0|absent|libboost-dev cmake| cmake libboost-dev
 the program needs Boost elsewhere|arm64|run|0|absent|libboost-dev cmake| --no-install-recommends cmake libboost-dev
 named once for the tests elsewhere|s390x|test|0|absent|libboost-dev| libboost-dev
-web list through sudo|amd64|web|1000|0|emscripten python3-fonttools fonts-dejavu-extra| --no-install-recommends emscripten python3-fonttools fonts-dejavu-extra
+web list through sudo|amd64|web|1000|0|emscripten woff2 libharfbuzz-bin fonts-dejavu-extra| --no-install-recommends emscripten libharfbuzz-bin woff2 fonts-dejavu-extra
 the page needs Boost on x86 too|amd64|web|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build libboost-dev
 the page draws its gauges' glyphs with FreeType|amd64|web|0|absent|libfreetype6 cmake| --no-install-recommends cmake libfreetype6
 the browser is for the tests, not the page|amd64|web|0|absent|chromium python3-websocket qt6-base-dev firefox-esr webkit2gtk-driver||
-the tests build and drive the page|amd64|test|0|absent|python3-websocket emscripten chromium python3-fonttools| emscripten python3-fonttools chromium python3-websocket
+the tests build and drive the page|amd64|test|0|absent|python3-websocket emscripten chromium woff2 libharfbuzz-bin| emscripten woff2 chromium python3-websocket libharfbuzz-bin
+no list cuts the font with fonttools|amd64|test|0|absent|python3-fonttools||
+nor the page's|amd64|web|0|absent|python3-fonttools||
+nor the Windows program's|amd64|windows|0|absent|python3-fonttools||
 and drive it in every engine|amd64|test|0|absent|webkit2gtk-driver firefox-esr chromium| chromium firefox-esr webkit2gtk-driver
-windows list through sudo|amd64|windows|1000|0|wixl g++-mingw-w64-x86-64-posix icoutils librsvg2-bin| --no-install-recommends g++-mingw-w64-x86-64-posix librsvg2-bin icoutils wixl
+windows list through sudo|amd64|windows|1000|0|wixl g++-mingw-w64-x86-64-posix icoutils librsvg2-bin libharfbuzz-bin| --no-install-recommends g++-mingw-w64-x86-64-posix libharfbuzz-bin librsvg2-bin icoutils wixl
 the Windows program needs no Boost|amd64|windows|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build
 wine is for the tests, not the Windows build|amd64|windows|0|absent|wine64 fonts-wine msitools xvfb qt6-base-dev||
 the tests build, pack and run the Windows program|amd64|test|0|absent|wine64 wixl fonts-dejavu-extra g++-mingw-w64-x86-64-posix cmake| cmake fonts-dejavu-extra g++-mingw-w64-x86-64-posix wixl wine64

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reads the Windows program file back, with the build machine's tools (objdump,
-wrestool, icotool, fontTools): no wine. One check per run, named by the first argument:
+wrestool, icotool; the font's tables read here): no wine. One check per run, named by the first argument:
 
     hardening  ASLR over the whole address space and DEP (DllCharacteristics), no symbols
     imports    only Windows' own DLLs, none of the compiler's runtimes
@@ -13,7 +13,6 @@ wrestool, icotool, fontTools): no wine. One check per run, named by the first ar
 Usage: program_file_test.py CHECK Puissance.exe KEY=VALUE...
   (objdump=, version=, app_id=, product=, description=, company=, icon_sizes=16,20,...)
 """
-import io
 import os
 import re
 import struct
@@ -204,14 +203,80 @@ def check_icon(exe, options):
     check(sorted(sizes) == want and sizes == heights, f"icon sizes {sizes} x {heights}, want {want}")
 
 
-def check_font(exe, options):
-    from fontTools.ttLib import TTFont
+def font_tables(data):
+    """The tables of a TrueType font by tag, from its table directory (after the 12 bytes
+    of its offset table, 16 bytes a table: tag, checksum, offset, length)."""
+    (count,) = struct.unpack_from(">H", data, 4)
+    tables = {}
+    for k in range(count):
+        tag, _, offset, length = struct.unpack_from(">4sIII", data, 12 + 16 * k)
+        tables[tag.decode("latin-1")] = data[offset:offset + length]
+    return tables
 
+
+def font_name(tables, name_id):
+    """The name record `name_id` as Windows reads it (platform 3, Unicode BMP, in UTF-16
+    big-endian), or None."""
+    name = tables.get("name", b"")
+    if len(name) < 6:
+        return None
+    _, count, strings = struct.unpack_from(">HHH", name)
+    for k in range(count):
+        platform, encoding, _, record, length, offset = struct.unpack_from(">6H", name, 6 + 12 * k)
+        if (platform, encoding, record) == (3, 1, name_id):
+            return name[strings + offset:strings + offset + length].decode("utf-16-be")
+    return None
+
+
+def font_characters(tables):
+    """The characters that Windows finds a glyph for: those of the cmap subtable for
+    Unicode's BMP (platform 3, encoding 1), in format 4, which map to another glyph than
+    0 (.notdef). Format 4 gives segments of characters, each with a delta added to the
+    character, or an offset into an array of glyphs (to which the delta is added)."""
+    cmap = tables.get("cmap", b"")
+    if len(cmap) < 4:
+        return set()
+    (count,) = struct.unpack_from(">H", cmap, 2)
+    for k in range(count):
+        platform, encoding, at = struct.unpack_from(">HHI", cmap, 4 + 8 * k)
+        if (platform, encoding) == (3, 1) and struct.unpack_from(">H", cmap, at) == (4,):
+            break
+    else:
+        return set()
+    (segments,) = struct.unpack_from(">H", cmap, at + 6)
+    segments //= 2
+    ends_at = at + 14
+    starts_at = ends_at + 2 * segments + 2  # after the reserved zero
+    deltas_at = starts_at + 2 * segments
+    range_offsets_at = deltas_at + 2 * segments
+    characters = set()
+    for s in range(segments):
+        (end,) = struct.unpack_from(">H", cmap, ends_at + 2 * s)
+        (start,) = struct.unpack_from(">H", cmap, starts_at + 2 * s)
+        (delta,) = struct.unpack_from(">H", cmap, deltas_at + 2 * s)
+        (range_offset,) = struct.unpack_from(">H", cmap, range_offsets_at + 2 * s)
+        for character in range(start, end + 1):
+            if range_offset == 0:
+                glyph = (character + delta) & 0xFFFF
+            else:
+                # The offset counts from the segment's own entry of idRangeOffset.
+                (glyph,) = struct.unpack_from(
+                    ">H", cmap, range_offsets_at + 2 * s + range_offset + 2 * (character - start))
+                glyph = (glyph + delta) & 0xFFFF if glyph else 0
+            if glyph:
+                characters.add(character)
+    return characters
+
+
+def check_font(exe, options):
     data = resource(exe, 10, "101")
     check(data[:4] == b"\0\1\0\0", f"the font resource starts {data[:4]!r}: not TrueType")
-    font = TTFont(io.BytesIO(data))
-    check(font["name"].getDebugName(4) == "DejaVu Sans Condensed", f"font {font['name'].getDebugName(4)!r}")
-    covered = set(font.getBestCmap())
+    if data[:4] != b"\0\1\0\0":
+        return
+    tables = font_tables(data)
+    full_name = font_name(tables, 4)
+    check(full_name == "DejaVu Sans Condensed", f"font {full_name!r}")
+    covered = font_characters(tables)
     latin = [*range(0x20, 0x7F), *range(0xA0, 0x100), 0x152, 0x153, 0x178, 0x2019, 0x2026, 0x20AC]
     check(not [c for c in latin if c not in covered], "characters of French text missing")
     check(0x0416 not in covered and len(covered) < 300, f"{len(covered)} characters: not the Latin subset")
