@@ -339,7 +339,10 @@ def main():
 
     # The site: the sources as they are, beside the module, the font and the icon.
     site = os.path.join(args.out, "site")
-    os.makedirs(site, exist_ok=True)
+    # Made anew: a file an earlier build wrote and this one does not (a font of another
+    # format) would stay on the server and in the service worker's list.
+    shutil.rmtree(site, ignore_errors=True)
+    os.makedirs(site)
     write(os.path.join(site, "style.css"), style)
     write(os.path.join(site, "main.js"), main_js)
     shutil.copyfile(os.path.join(args.sources, "start.js"), os.path.join(site, "start.js"))
