@@ -76,6 +76,10 @@ build() {
     grep -E '^build-' "$log" | LC_ALL=C sort >"$list"
 }
 
+# The files' modes the builds write follow the umask where a tool takes them from the
+# files it made (the Debian package's ar members: cpack writes its own tarballs with the
+# umask's modes): the release is made under Debian's usual one, as here.
+umask 0022
 differing=0
 for artefact in "${artefacts[@]}"; do
     start=$(date +%s)
