@@ -11,11 +11,12 @@
 #   web      the page (the workflow preset web): build-web/web/puissance.html and every
 #            file of build-web/web/site/
 # Both builds see the same SOURCE_DATE_EPOCH (the caller's, else the time of HEAD's
-# commit). The copies hold the files git lists in the work tree as they are there, with
-# their uncommitted changes and the new files it does not ignore. Prints each differing
-# file, with diffoscope's account where diffoscope is installed, and the time each
-# artefact's two builds took. Exits 1 if any file differs. PUISSANCE_KEEP_BUILDS=1 keeps
-# the temporary folder.
+# commit), the first in UTC and the second 14 hours ahead (Pacific/Kiritimati), both
+# under umask 022. The copies hold the files git lists in the work tree as they are
+# there, with their uncommitted changes and the new files it does not ignore. Prints
+# each differing file, with diffoscope's account where diffoscope is installed, and the
+# time each artefact's two builds took. Exits 1 if any file differs.
+# PUISSANCE_KEEP_BUILDS=1 keeps the temporary folder.
 set -euo pipefail
 
 source="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -44,18 +45,23 @@ trap cleanup EXIT
 # follows it.
 first="$work/a"
 second="$work/second-copy-of-the-tree"
+# The copies' files are dated when they are copied (tar -m), the second's a second later,
+# as a checkout dates them: a tool that writes a source's time shows.
 for tree in "$first" "$second"; do
+    [ "$tree" = "$first" ] || sleep 1
     mkdir -p "$tree"
     (cd "$source" && git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
         [ -e "$file" ] && printf '%s\0' "$file"
-    done) | tar -C "$source" --null -T - -cf - | tar -C "$tree" -xf -
+    done) | tar -C "$source" --null -T - -cf - | tar -C "$tree" -m -xf -
 done
 
-# Builds one artefact in one tree and lists its files, relative to the tree, in list.
+# Builds one artefact in one tree and lists its files, relative to the tree, in list;
+# in the time zone zone, so that a tool that writes the local time shows too.
 build() {
-    local artefact=$1 tree=$2 list=$3 log=$4
+    local artefact=$1 tree=$2 list=$3 log=$4 zone=$5
     (
         cd "$tree"
+        export TZ="$zone"
         case "$artefact" in
             package)
                 cmake --workflow --preset package
@@ -83,10 +89,10 @@ umask 0022
 differing=0
 for artefact in "${artefacts[@]}"; do
     start=$(date +%s)
-    build "$artefact" "$first" "$work/$artefact.first" "$work/$artefact.first.log"
+    build "$artefact" "$first" "$work/$artefact.first" "$work/$artefact.first.log" UTC
     # The second build at least a second later, so that any time of day written shows.
     sleep 1
-    build "$artefact" "$second" "$work/$artefact.second" "$work/$artefact.second.log"
+    build "$artefact" "$second" "$work/$artefact.second" "$work/$artefact.second.log" Pacific/Kiritimati
     seconds=$(($(date +%s) - start))
     if ! cmp -s "$work/$artefact.first" "$work/$artefact.second"; then
         echo "DIFFERS: $artefact: the two builds made different files:"
