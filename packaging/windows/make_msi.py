@@ -40,7 +40,7 @@ import uuid
 FILETIME_OF_1970 = 116444736000000000
 
 SIGNATURE = bytes.fromhex("d0cf11e0a1b11ae1")
-FREE_OR_END = 0xFFFFFFFA  # sector numbers from here up end a chain or mark special sectors
+FREE_OR_END = 0xFFFFFFFA  # sector numbers from here up end a chain or mark reserved sectors
 DIRECTORY_ENTRY = 128
 SUMMARY_STREAM = "\x05SummaryInformation"
 
