@@ -10,7 +10,13 @@ set(PUISSANCE_DIST_MSI ${dist_out}/Puissance-${PROJECT_VERSION}-x64.msi)
 set(PUISSANCE_DIST_EXE ${dist_out}/Puissance.exe)
 set(windows_packaging ${PROJECT_SOURCE_DIR}/packaging/windows)
 
-# The zip: one folder, its files dated the release day.
+# Every file handed out depends only on the sources and on the release time
+# (PUISSANCE_SOURCE_DATE_EPOCH), never on the time or the folder of the build, so that a
+# release can be rebuilt from its commit to the same bytes (scripts/release.sh --check).
+# The program file has no link time (win/resources.cmake).
+
+# The zip: one folder, its files dated the release time, written by make_zip.py (which
+# says why not by `cmake -E tar`).
 set(zip_folder Puissance-${PROJECT_VERSION})
 set(zip_stage ${CMAKE_CURRENT_BINARY_DIR}/zip)
 configure_file(${windows_packaging}/LISEZMOI.txt.in ${zip_stage}/${zip_folder}/LISEZMOI.txt @ONLY NEWLINE_STYLE CRLF)
@@ -19,11 +25,9 @@ add_custom_command(OUTPUT ${PUISSANCE_DIST_EXE} ${PUISSANCE_DIST_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Puissance> ${PUISSANCE_DIST_EXE}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Puissance> ${zip_stage}/${zip_folder}/Puissance.exe
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${PUISSANCE_DIST_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${PUISSANCE_DIST_ZIP} --format=zip --mtime=${PUISSANCE_RELEASE_DATE}
-    ${zip_folder}/Puissance.exe ${zip_folder}/LICENSE.txt ${zip_folder}/LISEZMOI.txt
-  WORKING_DIRECTORY ${zip_stage}
-  DEPENDS Puissance ${windows_packaging}/LISEZMOI.txt.in ${PROJECT_SOURCE_DIR}/LICENSE
+  COMMAND ${PUISSANCE_HOST_PYTHON} ${windows_packaging}/make_zip.py ${PUISSANCE_SOURCE_DATE_EPOCH} ${PUISSANCE_DIST_ZIP}
+    ${zip_stage} ${zip_folder}/Puissance.exe ${zip_folder}/LICENSE.txt ${zip_folder}/LISEZMOI.txt
+  DEPENDS Puissance ${windows_packaging}/make_zip.py ${windows_packaging}/LISEZMOI.txt.in ${PROJECT_SOURCE_DIR}/LICENSE
   COMMENT "The program and its zip in dist/"
   VERBATIM)
 
@@ -35,12 +39,15 @@ string(UUID PUISSANCE_MSI_PRODUCT_CODE NAMESPACE ${PUISSANCE_MSI_UPGRADE_CODE}
 set(msi_stage ${CMAKE_CURRENT_BINARY_DIR}/msi)
 configure_file(${windows_packaging}/Puissance.wxs.in ${msi_stage}/Puissance.wxs @ONLY)
 find_program(PUISSANCE_WIXL wixl NO_CMAKE_FIND_ROOT_PATH REQUIRED DOC "wixl (Debian's wixl, from msitools)")
+# make_msi.py runs wixl, and sets what wixl takes from its clock and its random numbers:
+# the summary information's times, from the release time, and the package code, from
+# the wxs, the program file and the icon.
 add_custom_command(OUTPUT ${PUISSANCE_DIST_MSI}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Puissance> ${PUISSANCE_WIN_ICON} ${msi_stage}
-  COMMAND ${PUISSANCE_WIXL} --arch x64 --output ${PUISSANCE_DIST_MSI} Puissance.wxs
-  WORKING_DIRECTORY ${msi_stage}
-  DEPENDS Puissance ${PUISSANCE_WIN_ICON} ${msi_stage}/Puissance.wxs
+  COMMAND ${PUISSANCE_HOST_PYTHON} ${windows_packaging}/make_msi.py ${PUISSANCE_SOURCE_DATE_EPOCH} ${PUISSANCE_WIXL}
+    ${PUISSANCE_DIST_MSI} ${msi_stage}/Puissance.wxs $<TARGET_FILE:Puissance> ${PUISSANCE_WIN_ICON}
+    ${PUISSANCE_MSI_UPGRADE_CODE}
+  DEPENDS Puissance ${PUISSANCE_WIN_ICON} ${msi_stage}/Puissance.wxs ${windows_packaging}/make_msi.py
   COMMENT "The installer in dist/"
   VERBATIM)
 add_custom_target(puissance_dist DEPENDS ${PUISSANCE_DIST_EXE} ${PUISSANCE_DIST_ZIP} ${PUISSANCE_DIST_MSI})
