@@ -11,7 +11,7 @@
 #                               the same for the work tree as it is, changes and new files
 #                               included (the test command's release stage): they are
 #                               committed to no branch, only written as a commit object
-#                               that the two builds take.
+#                               that the two builds take; a clean work tree is its commit.
 #
 # The release is built from its own source tarball (git archive of the commit), unpacked
 # in build-release/, never from the work tree's files or build folders. The version and
@@ -46,7 +46,7 @@ fi
 
 scripts/setup.sh release
 
-if [ -n "$work_tree" ]; then
+if [ -n "$work_tree" ] && [ -n "$(git status --porcelain)" ]; then
   # The work tree as a commit on top of HEAD, through an index of its own: the user's
   # index, branches and files stay as they are.
   index="$(mktemp)"
