@@ -54,12 +54,13 @@ web_packages=(
 # The Windows program (win/): the mingw-w64 cross compiler with the posix thread model,
 # CMake and Ninja; hb-subset and the font it carries a subset of, as the page does; librsvg
 # to draw the scalable icon at each size and icoutils to gather them (and to read the
-# resources back in the tests); wixl for the MSI (CMake writes the zip). No Boost: mingw's
-# long double is the x87 format.
+# resources back in the tests); wixl for the MSI, and Python, whose standard library
+# writes the zip and sets the MSI's times and package code (packaging/windows/). No
+# Boost: mingw's long double is the x87 format.
 windows_packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix
   libharfbuzz-bin fonts-dejavu-extra librsvg2-bin icoutils
-  wixl
+  wixl python3
 )
 
 # A release (scripts/release.sh): the program, the page and the Windows program, git for

@@ -16,7 +16,10 @@ set(windows_packaging ${PROJECT_SOURCE_DIR}/packaging/windows)
 # The program file has no link time (win/resources.cmake).
 
 # The zip: one folder, its files dated the release time, written by make_zip.py (which
-# says why not by `cmake -E tar`).
+# says why not by `cmake -E tar`). The two scripts run on Debian's Python, with its
+# standard library alone.
+find_program(PUISSANCE_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED
+  DOC "Debian's Python 3 (python3), which writes the zip and mends the MSI")
 set(zip_folder Puissance-${PROJECT_VERSION})
 set(zip_stage ${CMAKE_CURRENT_BINARY_DIR}/zip)
 configure_file(${windows_packaging}/LISEZMOI.txt.in ${zip_stage}/${zip_folder}/LISEZMOI.txt @ONLY NEWLINE_STYLE CRLF)

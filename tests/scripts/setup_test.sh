@@ -113,6 +113,7 @@ and drive it in every engine|amd64|test|0|absent|webkit2gtk-driver firefox-esr c
 windows list through sudo|amd64|windows|1000|0|wixl g++-mingw-w64-x86-64-posix icoutils librsvg2-bin libharfbuzz-bin| --no-install-recommends g++-mingw-w64-x86-64-posix libharfbuzz-bin librsvg2-bin icoutils wixl
 the Windows program needs no Boost|amd64|windows|0|absent|libboost-dev ninja-build| --no-install-recommends ninja-build
 wine is for the tests, not the Windows build|amd64|windows|0|absent|wine64 fonts-wine msitools xvfb qt6-base-dev||
+the Windows zip and MSI are written with Python|amd64|windows|0|absent|python3 wixl| --no-install-recommends wixl python3
 the tests build, pack and run the Windows program|amd64|test|0|absent|wine64 wixl fonts-dejavu-extra g++-mingw-w64-x86-64-posix cmake| cmake fonts-dejavu-extra g++-mingw-w64-x86-64-posix wixl wine64
 a release builds the program, the page and the Windows program|amd64|release|0|absent|dpkg-dev wixl emscripten qt6-base-dev| --no-install-recommends qt6-base-dev emscripten wixl dpkg-dev
 but runs no test|amd64|release|0|absent|wine64 xvfb chromium lintian||
