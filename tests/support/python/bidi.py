@@ -36,7 +36,6 @@ import base64
 import json
 import math
 import os
-import queue
 import re
 import subprocess
 import tempfile
@@ -253,22 +252,7 @@ class Firefox(BrowserBase):
              "--remote-allow-system-access", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
             env=environment, start_new_session=True)
-        lines = queue.Queue()
-        threading.Thread(target=self.drain, args=(lines,), daemon=True).start()
-        limit = time.monotonic() + 30
-        url = None
-        while url is None:
-            try:
-                line = lines.get(timeout=max(0.01, limit - time.monotonic()))
-            except queue.Empty:
-                self.close()
-                raise TestFailure("Firefox did not print its BiDi address within 30 s:\n"
-                                  + "".join(self.log[-20:])) from None
-            if line is None:
-                self.close()
-                raise TestFailure("Firefox ended at start:\n" + "".join(self.log[-20:]))
-            if line.startswith("WebDriver BiDi listening on "):
-                url = line.split(" on ", 1)[1].strip()
+        url = self.listening_address("WebDriver BiDi listening on ", "Firefox", "BiDi")
         try:
             self.connection = Connection(url.rstrip("/") + "/session")
             capabilities = self.connection.command("session.new", {"capabilities": {"alwaysMatch": {

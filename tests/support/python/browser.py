@@ -9,9 +9,11 @@ method."""
 
 import json
 import os
+import queue
 import shutil
 import signal
 import subprocess
+import threading
 import time
 
 from testing import TestFailure, Unsupported
@@ -39,6 +41,28 @@ class SocketConnection:
 
 class BrowserBase:
     """A browser of its own, closed on the way out of a with block."""
+
+    def listening_address(self, marker, name, protocol):
+        """The address the browser just started (`process`, called `name`) prints on its
+        standard error after `marker` ("DevTools listening on "), read by the driver's
+        drain(lines), which keeps every line in `log` and puts each in `lines`, then None
+        at the end. Fails, with the log's end, if the browser ends first or prints no
+        `protocol` address within 30 s."""
+        lines = queue.Queue()
+        threading.Thread(target=self.drain, args=(lines,), daemon=True).start()
+        limit = time.monotonic() + 30
+        while True:
+            try:
+                line = lines.get(timeout=max(0.01, limit - time.monotonic()))
+            except queue.Empty:
+                self.close()
+                raise TestFailure(f"{name} did not print its {protocol} address within 30 s:\n"
+                                  + "".join(self.log[-20:])) from None
+            if line is None:
+                self.close()
+                raise TestFailure(f"{name} ended at start:\n" + "".join(self.log[-20:]))
+            if line.startswith(marker):
+                return line[len(marker):].strip()
 
     def end(self, ask_to_close):
         """Ends a browser driven over one WebSocket (`connection`) in its own process group

@@ -20,7 +20,6 @@ standard library: run the scripts with Debian's /usr/bin/python3.
 import base64
 import http.server
 import json
-import queue
 import subprocess
 import tempfile
 import threading
@@ -153,22 +152,7 @@ class Chromium(BrowserBase):
              f"--window-size={viewport[0]},{viewport[1]}", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
             start_new_session=True)
-        lines = queue.Queue()
-        threading.Thread(target=self.drain, args=(lines,), daemon=True).start()
-        limit = time.monotonic() + 30
-        url = None
-        while url is None:
-            try:
-                line = lines.get(timeout=max(0.01, limit - time.monotonic()))
-            except queue.Empty:
-                self.close()
-                raise TestFailure("Chromium did not print its DevTools address within 30 s:\n"
-                                  + "".join(self.log[-20:])) from None
-            if line is None:
-                self.close()
-                raise TestFailure("Chromium ended at start:\n" + "".join(self.log[-20:]))
-            if line.startswith("DevTools listening on "):
-                url = line.split(" on ", 1)[1].strip()
+        url = self.listening_address("DevTools listening on ", "Chromium", "DevTools")
         self.connection = Connection(url)
         self.version = self.connection.command("Browser.getVersion")["product"]
 
